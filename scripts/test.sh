@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs dependencies, builds a Debug tree with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test under ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DTINKLE_SANITIZE=ON -DTINKLE_BUILD_TESTS=ON
+cmake --build build/test -j "$(nproc)"
+ctest --test-dir build/test --output-on-failure -j "$(nproc)"
