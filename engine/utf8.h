@@ -1,0 +1,37 @@
+// utf8.h — decoding and encoding UTF-8 one scalar value at a time.
+// Malformed bytes decode as U+FFFD one byte at a time, so no input can make a
+// loop stall or read past the end.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillmark {
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+class Utf8Cursor {
+ public:
+  explicit Utf8Cursor(std::string_view text) : text_(text) {}
+  bool atEnd() const { return pos_ >= text_.size(); }
+  std::size_t offset() const { return pos_; }
+  // REQUIRES: !atEnd().
+  char32_t next();
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// Appends the UTF-8 form of a scalar value (surrogates and values above
+// U+10FFFF are written as U+FFFD).
+void appendUtf8(std::string& out, char32_t c);
+
+// True when `text` is well-formed UTF-8.
+bool isValidUtf8(std::string_view text);
+
+// The number of scalar values in well-formed UTF-8 text.
+std::size_t countScalars(std::string_view text);
+
+}  // namespace quillmark
