@@ -1,0 +1,32 @@
+// json_test_util.h — runs a JSON reader on both paths and renders the outcome
+// as one text ("ok" or the whole error text), so tables can compare it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/json_reader.h"
+
+namespace quillmark::testing {
+
+// Reads `text` with a text-path reader, then requires only whitespace after it.
+template <typename Read>
+std::string outcomeOfText(std::string_view text, Read read) {
+  JsonReader reader(text);
+  auto result = read(reader);
+  if (!result) return result.error().toString();
+  if (auto done = reader.finish(); !done) return done.error().toString();
+  return "ok";
+}
+
+// Parses `text` into a value, then reads it with a value-path reader.
+template <typename Read>
+std::string outcomeOfValue(std::string_view text, Read read) {
+  auto value = parseJson(text);
+  if (!value) return "parse: " + value.error().toString();
+  auto result = read(std::move(*value));
+  if (!result) return result.error().toString();
+  return "ok";
+}
+
+}  // namespace quillmark::testing
