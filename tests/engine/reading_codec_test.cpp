@@ -1,0 +1,238 @@
+#include "engine/reading_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/bopomofo.h"
+
+namespace quillmark {
+namespace {
+
+using Kind = ReadingCodecErrorKind;
+
+struct Expected {
+  std::string_view qstring;
+  std::string_view reading;
+  std::uint64_t count;
+};
+
+void expectResult(const Result<ReadingCodecResult, ReadingCodecError>& result, const Expected& expected) {
+  ASSERT_TRUE(result) << describeReadingCodecError(result.error());
+  EXPECT_EQ(result->qstring, expected.qstring);
+  EXPECT_EQ(result->reading, expected.reading);
+  EXPECT_EQ(result->syllableCount, expected.count);
+}
+
+EncodeOptions encodeOptions(EncodeSeparator separator, ComponentPolicy components, EmptySyllablePolicy empty,
+                            bool requirePhonetic = false) {
+  return {separator, components, empty, requirePhonetic};
+}
+
+TEST(ReadingCodec, DescribesEveryError) {
+  struct Case {
+    ReadingCodecError error;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {{Kind::InputContainsNul}, "reading codec input contains NUL"},
+      {{Kind::UnknownComponent, U' '}, "unknown phonetic component:  "},
+      {{Kind::UnknownComponent, U'馬'}, "unknown phonetic component: 馬"},
+      {{Kind::DuplicateComponentClass, U'ㄇ'}, "duplicate phonetic component class: ㄇ"},
+      {{Kind::EmptySyllable}, "reading contains an empty syllable"},
+      {{Kind::MissingPhoneticComponent}, "reading syllable needs a phonetic component"},
+      {{Kind::IncompleteKey}, "phonetic query has an incomplete two-byte key"},
+      {{Kind::InvalidKey}, "phonetic query contains an invalid two-byte key"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(describeReadingCodecError(c.error), c.message);
+}
+
+TEST(ReadingCodec, DefaultOptions) {
+  EXPECT_EQ(EncodeOptions(), encodeOptions(EncodeSeparator::Comma, ComponentPolicy::ReplaceKnown,
+                                           EmptySyllablePolicy::Skip, false));
+  const DecodeOptions decode;
+  EXPECT_EQ(decode.separator, DecodeSeparator::Comma);
+  EXPECT_EQ(decode.query, QueryPolicy::PrintableModulo);
+  EXPECT_EQ(decode.oddTail, OddTailPolicy::Reject);
+  EXPECT_FALSE(decode.omitLeadingEmpty);
+}
+
+TEST(ReadingCodec, Encodes) {
+  const auto comma = EncodeSeparator::Comma;
+  const auto space = EncodeSeparator::Whitespace;
+  const auto replace = ComponentPolicy::ReplaceKnown;
+  const auto unique = ComponentPolicy::UniqueKnown;
+  const auto skip = EmptySyllablePolicy::Skip;
+  const auto reject = EmptySyllablePolicy::Reject;
+  struct Case {
+    std::string_view reading;
+    EncodeOptions options;
+    Expected expected;
+  };
+  const Case cases[] = {
+      {"ㄇㄚˇ", {}, {"KP", "ㄇㄚˇ", 1}},
+      {"ˇㄚㄇ", {}, {"KP", "ㄇㄚˇ", 1}},  // any order in, canonical order out
+      {"ㄇㄚˇ,ㄇㄚ", {}, {"KP<1", "ㄇㄚˇ,ㄇㄚ", 2}},
+      {"ㄇㄚˇ,,ㄇㄚ", {}, {"KP<1", "ㄇㄚˇ,ㄇㄚ", 2}},
+      {"", {}, {"", "", 0}},
+      {",", {}, {"", "", 0}},
+      {"ㄇㄚˇ, ㄇㄚ", {}, {"KP<1", "ㄇㄚˇ,ㄇㄚ", 2}},  // the space is unknown and ignored
+      {"ㄇㄚˇ, ㄇㄚ", encodeOptions(comma, unique, reject), {"KP<1", "ㄇㄚˇ,ㄇㄚ", 2}},  // trimmed first
+      {" \t\r\nㄇㄚˇ \n", encodeOptions(comma, unique, reject), {"KP", "ㄇㄚˇ", 1}},
+      {"ㄇㄇ", {}, {"30", "ㄇ", 1}},
+      {"ㄅㄇ", {}, {"30", "ㄇ", 1}},  // the later component of a class wins
+      {"ˇ", {}, {"?O", "ˇ", 1}},
+      {"ㄇㄚˇ ㄇㄚ", encodeOptions(space, replace, skip), {"KP<1", "ㄇㄚˇ ㄇㄚ", 2}},
+      {"\t\vㄇㄚˇ\f\r\n ㄇㄚ  ", encodeOptions(space, unique, reject), {"KP<1", "ㄇㄚˇ ㄇㄚ", 2}},
+      {"", encodeOptions(space, replace, skip), {"", "", 0}},
+      {"ㄇㄚˇ,ㄇㄚ", encodeOptions(space, replace, skip), {"KP", "ㄇㄚˇ", 1}},  // comma ignored, one item
+      {"ma3ㄇㄚˇ", {}, {"KP", "ㄇㄚˇ", 1}},
+      {"ㄙㄩㄦ˙", {}, {"|}", "ㄙㄩㄦ˙", 1}},
+      {"\xffㄇ", {}, {"30", "ㄇ", 1}},  // a malformed byte is an unknown character
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reading);
+    expectResult(readingCodecEncode(c.reading, c.options), c.expected);
+  }
+}
+
+TEST(ReadingCodec, EncodeErrors) {
+  const auto comma = EncodeSeparator::Comma;
+  const auto space = EncodeSeparator::Whitespace;
+  const auto replace = ComponentPolicy::ReplaceKnown;
+  const auto unique = ComponentPolicy::UniqueKnown;
+  const auto skip = EmptySyllablePolicy::Skip;
+  const auto reject = EmptySyllablePolicy::Reject;
+  struct Case {
+    std::string_view reading;
+    EncodeOptions options;
+    ReadingCodecError error;
+  };
+  const Case cases[] = {
+      {std::string_view("ㄇ\0ㄚ", 7), {}, {Kind::InputContainsNul}},
+      {std::string_view("\0", 1), encodeOptions(space, unique, reject), {Kind::InputContainsNul}},
+      {"ㄇㄚˇ,,ㄇㄚ", encodeOptions(comma, replace, reject), {Kind::EmptySyllable}},
+      {"", encodeOptions(comma, replace, reject), {Kind::EmptySyllable}},
+      {"", encodeOptions(space, replace, reject), {Kind::EmptySyllable}},  // no item at all
+      {"x", encodeOptions(comma, replace, reject), {Kind::EmptySyllable}},
+      {"ㄇㄚˇ, ㄇㄚ", encodeOptions(comma, unique, skip), {Kind::UnknownComponent, U' '}},
+      {"ㄇㄚ,x,ㄇ", encodeOptions(comma, unique, skip), {Kind::UnknownComponent, U'x'}},
+      {"ㄇㄇ", encodeOptions(comma, unique, skip), {Kind::DuplicateComponentClass, U'ㄇ'}},
+      {"ㄇㄚˇˊ", encodeOptions(comma, unique, skip), {Kind::DuplicateComponentClass, U'ˊ'}},
+      {"\xff", encodeOptions(comma, unique, skip), {Kind::UnknownComponent, 0xFFFD}},
+      {"ˇ", encodeOptions(comma, replace, skip, true), {Kind::MissingPhoneticComponent}},
+      {"ㄇ ˇ", encodeOptions(space, replace, skip, true), {Kind::MissingPhoneticComponent}},
+      // The first offending item decides.
+      {"ˇ,ㄇㄇ", encodeOptions(comma, unique, reject, true), {Kind::MissingPhoneticComponent}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reading);
+    const auto result = readingCodecEncode(c.reading, c.options);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), c.error) << describeReadingCodecError(result.error());
+  }
+}
+
+TEST(ReadingCodec, Decodes) {
+  const DecodeOptions space{DecodeSeparator::Space};
+  const DecodeOptions canonical{DecodeSeparator::Comma, QueryPolicy::Canonical};
+  const DecodeOptions ignoreTail{DecodeSeparator::Comma, QueryPolicy::PrintableModulo, OddTailPolicy::Ignore};
+  const DecodeOptions omitLeading{DecodeSeparator::Comma, QueryPolicy::PrintableModulo, OddTailPolicy::Reject, true};
+  struct Case {
+    std::string_view qstring;
+    DecodeOptions options;
+    Expected expected;
+  };
+  const Case cases[] = {
+      {"KP<1", {}, {"KP<1", "ㄇㄚˇ,ㄇㄚ", 2}},
+      {"KP<1", space, {"KP<1", "ㄇㄚˇ ㄇㄚ", 2}},
+      {"KP<", ignoreTail, {"KP<", "ㄇㄚˇ", 1}},
+      {"K", ignoreTail, {"K", "", 0}},
+      {"", {}, {"", "", 0}},
+      {"00KP", omitLeading, {"00KP", "ㄇㄚˇ", 2}},
+      {"00KP", {}, {"00KP", ",ㄇㄚˇ", 2}},
+      {"0000", {}, {"0000", ",", 2}},
+      {"0000", omitLeading, {"0000", "", 2}},
+      {"KP00<1", omitLeading, {"KP00<1", "ㄇㄚˇ,,ㄇㄚ", 3}},  // an empty syllable in the middle still separates
+      {"}}", {}, {"}}", "", 1}},                              // 6160 wraps to the empty syllable
+      {"~~", {}, {"~~", "ㄒㄩ", 1}},                            // 6240 - 6160 = 80: ㄒ and ㄩ
+      {"|}", canonical, {"|}", "ㄙㄩㄦ˙", 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.qstring);
+    expectResult(readingCodecDecode(c.qstring, c.options), c.expected);
+  }
+}
+
+TEST(ReadingCodec, DecodeErrors) {
+  const DecodeOptions canonical{DecodeSeparator::Comma, QueryPolicy::Canonical};
+  const DecodeOptions ignoreTail{DecodeSeparator::Comma, QueryPolicy::PrintableModulo, OddTailPolicy::Ignore};
+  struct Case {
+    std::string_view qstring;
+    DecodeOptions options;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {std::string_view("KP\0" "1", 4), {}, Kind::InputContainsNul},
+      {std::string_view("K\0", 2), {}, Kind::InputContainsNul},
+      {"KP<", {}, Kind::IncompleteKey},
+      {"/0K", {}, Kind::IncompleteKey},  // the length is judged before the keys
+      {"}}", canonical, Kind::InvalidKey},
+      {"KP/0", {}, Kind::InvalidKey},
+      {"KP/0", canonical, Kind::InvalidKey},
+      {"0\x7f", {}, Kind::InvalidKey},
+      {"0 ", ignoreTail, Kind::InvalidKey},
+      {"\xe3\x84\x85\xe3", {}, Kind::InvalidKey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.qstring);
+    const auto result = readingCodecDecode(c.qstring, c.options);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, c.kind);
+  }
+}
+
+// Every syllable but the empty one, joined as one reading, encodes to the
+// concatenated keys and decodes back to the same reading under each separator.
+TEST(ReadingCodec, EveryValidSyllableRoundTrips) {
+  struct Separators {
+    EncodeSeparator encode;
+    DecodeSeparator decode;
+    std::string_view joiner;
+  };
+  const Separators separators[] = {{EncodeSeparator::Comma, DecodeSeparator::Comma, ","},
+                                   {EncodeSeparator::Whitespace, DecodeSeparator::Space, " "}};
+  for (const Separators& s : separators) {
+    std::string reading;
+    std::string qstring;
+    for (unsigned n = 1; n < BopomofoSyllable::kQueryValueCount; ++n) {
+      const BopomofoSyllable syllable = *BopomofoSyllable::fromQueryValue(n);
+      const std::string zhuyin = syllable.toZhuyin();
+      const EncodeOptions single{s.encode, ComponentPolicy::UniqueKnown, EmptySyllablePolicy::Reject};
+      const auto one = readingCodecEncode(zhuyin, single);
+      ASSERT_TRUE(one) << n;
+      ASSERT_EQ(one->qstring, syllable.toQueryKey()) << n;
+      const DecodeOptions decodeOne{s.decode, QueryPolicy::Canonical};
+      const auto back = readingCodecDecode(one->qstring, decodeOne);
+      ASSERT_TRUE(back) << n;
+      ASSERT_EQ(back->reading, zhuyin) << n;
+      if (n > 1) reading += s.joiner;
+      reading += zhuyin;
+      syllable.appendQueryKey(qstring);
+    }
+    for (const DecodeOptions& options : {DecodeOptions{s.decode, QueryPolicy::Canonical},
+                                         DecodeOptions{s.decode, QueryPolicy::PrintableModulo}}) {
+      const auto encoded = readingCodecEncode(reading, EncodeOptions{s.encode});
+      ASSERT_TRUE(encoded);
+      EXPECT_EQ(encoded->qstring, qstring);
+      EXPECT_EQ(encoded->syllableCount, BopomofoSyllable::kQueryValueCount - 1);
+      const auto decoded = readingCodecDecode(encoded->qstring, options);
+      ASSERT_TRUE(decoded);
+      EXPECT_EQ(decoded->reading, reading);
+      EXPECT_EQ(decoded->syllableCount, BopomofoSyllable::kQueryValueCount - 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillmark
