@@ -120,7 +120,9 @@ TEST(UserArchive, NotGivenDiffersFromGivenAndEmpty) {
     EXPECT_TRUE(fromText) << text;
     auto fromValue = UserArchive::fromJsonValue(*parseJson(text));
     EXPECT_TRUE(fromValue) << text;
-    if (fromText && fromValue) EXPECT_EQ(*fromText, *fromValue) << text;
+    if (fromText && fromValue) {
+      EXPECT_EQ(*fromText, *fromValue) << text;
+    }
     return fromValue ? *fromValue : UserArchive();
   };
   const UserArchive bare = read(R"(["quillmark_user_data",1,[]])");
