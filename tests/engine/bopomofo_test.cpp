@@ -148,3 +148,35 @@ TEST(ValidateUserPhraseReading, AcceptsOnlyMatchingCanonicalKeys) {
 
 }  // namespace
 }  // namespace quillmark
+
+namespace quillmark {
+namespace {
+
+// The readings that the Smart lattice groups as variants of one another; each
+// key must decode to the syllable listed beside it.
+TEST(BopomofoSyllable, VariantGroupKeysDecodeToTheirSyllables) {
+  struct Case {
+    std::string_view key;
+    std::string_view zhuyin;
+  };
+  const Case cases[] = {
+      {"F0", "ㄧ"},     {"5_", "ㄧˋ"},     {"u?", "ㄧˊ"},   {"L_", "ㄅㄨˋ"}, {"=@", "ㄅㄨˊ"},  {"p?", "ㄕˊ"},
+      {"<C", "ㄕㄜˊ"},  {"{J", "ㄕㄣˊ"},   {":b", "ㄜˋ"},   {"qA", "ㄛˊ"},   {"zB", "ㄜˊ"},    {"Cb", "ㄍㄜˋ"},
+      {"rq", "ㄍㄜ˙"},  {"mJ", "ㄇㄣˊ"},   {"\\y", "ㄇㄣ˙"}, {"4W", "ㄉㄠˇ"}, {"cf", "ㄉㄠˋ"},  {"cp", "ㄇㄛ˙"},
+      {"lq", "ㄇㄜ˙"},  {"N0", "ㄌㄧ"},    {"]O", "ㄌㄧˇ"}, {"OP", "ㄋㄚˇ"}, {"|U", "ㄋㄟˇ"},  {"k@", "ㄇㄚˊ"},
+      {"Zo", "ㄇㄚ˙"},  {"p1", "ㄏㄨㄚ"},  {"PA", "ㄏㄨㄚˊ"}, {"K_", "ㄨˋ"}, {"ZR", "ㄜˇ"},    {"gg", "ㄡˋ"},
+      {"2P", "ㄩˇ"},    {"Eb", "ㄏㄜˋ"},   {"L`", "ㄒㄧㄚˋ"}, {"R3", "ㄋㄜ"}, {"|?", "ㄋㄧˊ"},  {"r4", "ㄌㄧㄝ"},
+      {"2T", "ㄌㄧㄝˇ"}, {"tI", "ㄗㄢˊ"},  {"{@", "ㄗㄚˊ"}, {"RO", "ㄗˇ"},   {"an", "ㄗ˙"},    {"V>", "ㄦ"},
+      {"6N", "ㄦˊ"},
+  };
+  static_assert(std::size(cases) == 43);
+  for (const Case& c : cases) {
+    const std::optional<BopomofoSyllable> syllable = BopomofoSyllable::fromQueryKey(c.key);
+    ASSERT_TRUE(syllable) << c.key;
+    EXPECT_EQ(syllable->toZhuyin(), c.zhuyin) << c.key;
+    EXPECT_EQ(syllable->toQueryKey(), c.key);
+  }
+}
+
+}  // namespace
+}  // namespace quillmark
