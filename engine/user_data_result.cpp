@@ -1,0 +1,34 @@
+// user_data_result.cpp — writer of the user-data export document.
+#include "engine/user_data_result.h"
+
+#include "engine/json_writer.h"
+
+namespace quillmark {
+namespace {
+
+template <typename Record>
+void writeList(JsonWriter& writer, std::string_view key, std::span<const Record> records) {
+  writer.key(key).beginArray();
+  for (const Record& record : records) record.toJson(writer);
+  writer.endArray();
+}
+
+}  // namespace
+
+std::string writeUserDataResult(const UserDataExport& data) {
+  std::string text;
+  JsonWriter writer(text);
+  writer.beginObject().schemaVersion(1);
+  writer.key("kind").string("user_data");
+  writer.key("data").beginObject();
+  writer.key("generation").integer(data.generation);
+  writer.key("revision").integer(data.revision);
+  writeList(writer, "phrases", data.phrases);
+  writeList(writer, "overrides", data.overrides);
+  writeList(writer, "bigrams", data.bigrams);
+  writeList(writer, "table", data.table);
+  writer.endObject().endObject();
+  return text;
+}
+
+}  // namespace quillmark
