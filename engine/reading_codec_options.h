@@ -1,8 +1,15 @@
 // reading_codec_options.h — the options of the reading codec's two directions,
 // with their defaults. Each policy is held by its index, which is fixed.
+// Options arrive only inside a tagged request, so they are read only from a
+// parsed value; nothing writes them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "engine/json_fields.h"
 
 namespace quillmark {
 
@@ -19,6 +26,10 @@ struct EncodeOptions {
   EmptySyllablePolicy empty = EmptySyllablePolicy::Skip;
   bool requirePhonetic = false;
 
+  // Every field has a default; null is refused for the record and every field.
+  static JsonResult<EncodeOptions> fromJsonValue(JsonValue&& value);
+  static JsonResult<std::size_t> fieldFromKey(std::string_view key);
+
   friend bool operator==(const EncodeOptions&, const EncodeOptions&) = default;
 };
 
@@ -29,7 +40,46 @@ struct DecodeOptions {
   OddTailPolicy oddTail = OddTailPolicy::Reject;
   bool omitLeadingEmpty = false;
 
+  static JsonResult<DecodeOptions> fromJsonValue(JsonValue&& value);
+  static JsonResult<std::size_t> fieldFromKey(std::string_view key);
+
   friend bool operator==(const DecodeOptions&, const DecodeOptions&) = default;
+};
+
+// Each policy is named only among its own two names: "space" is no
+// EncodeSeparator and "whitespace" no DecodeSeparator.
+template <>
+struct JsonEnumNames<EncodeSeparator> {
+  static constexpr std::array<std::string_view, 2> names = {"comma", "whitespace"};
+  static constexpr std::array<EncodeSeparator, 2> values = {EncodeSeparator::Comma, EncodeSeparator::Whitespace};
+};
+template <>
+struct JsonEnumNames<ComponentPolicy> {
+  static constexpr std::array<std::string_view, 2> names = {"replace_known", "unique_known"};
+  static constexpr std::array<ComponentPolicy, 2> values = {ComponentPolicy::ReplaceKnown,
+                                                            ComponentPolicy::UniqueKnown};
+};
+template <>
+struct JsonEnumNames<EmptySyllablePolicy> {
+  static constexpr std::array<std::string_view, 2> names = {"skip", "reject"};
+  static constexpr std::array<EmptySyllablePolicy, 2> values = {EmptySyllablePolicy::Skip,
+                                                                EmptySyllablePolicy::Reject};
+};
+template <>
+struct JsonEnumNames<DecodeSeparator> {
+  static constexpr std::array<std::string_view, 2> names = {"comma", "space"};
+  static constexpr std::array<DecodeSeparator, 2> values = {DecodeSeparator::Comma, DecodeSeparator::Space};
+};
+template <>
+struct JsonEnumNames<QueryPolicy> {
+  static constexpr std::array<std::string_view, 2> names = {"canonical", "printable_modulo"};
+  static constexpr std::array<QueryPolicy, 2> values = {QueryPolicy::Canonical, QueryPolicy::PrintableModulo};
+};
+// "reject" is the first OddTailPolicy but the second EmptySyllablePolicy.
+template <>
+struct JsonEnumNames<OddTailPolicy> {
+  static constexpr std::array<std::string_view, 2> names = {"reject", "ignore"};
+  static constexpr std::array<OddTailPolicy, 2> values = {OddTailPolicy::Reject, OddTailPolicy::Ignore};
 };
 
 }  // namespace quillmark

@@ -29,6 +29,10 @@ JsonResult<BehaviorOptions> BehaviorOptions::fromJsonValue(JsonValue&& value) {
   return kBehaviorRecord.fromJsonValue(std::move(value));
 }
 
+JsonResult<std::size_t> BehaviorOptions::fieldFromKey(std::string_view key) {
+  return kBehaviorRecord.fieldFromKey(key);
+}
+
 void BehaviorOptions::toJson(JsonWriter& writer) const {
   writer.beginObject();
   writer.key("ignore_caps_lock_in_chinese").boolean(ignoreCapsLockInChinese);
@@ -39,6 +43,10 @@ void BehaviorOptions::toJson(JsonWriter& writer) const {
 JsonResult<LearningOptions> LearningOptions::fromJson(JsonReader& reader) { return kLearningRecord.fromJson(reader); }
 JsonResult<LearningOptions> LearningOptions::fromJsonValue(JsonValue&& value) {
   return kLearningRecord.fromJsonValue(std::move(value));
+}
+
+JsonResult<std::size_t> LearningOptions::fieldFromKey(std::string_view key) {
+  return kLearningRecord.fieldFromKey(key);
 }
 
 void LearningOptions::toJson(JsonWriter& writer) const {

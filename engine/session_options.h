@@ -2,6 +2,9 @@
 // from the session configuration and from the operations that change them.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "engine/json_fields.h"
 #include "engine/json_writer.h"
 
@@ -13,6 +16,7 @@ struct BehaviorOptions {
 
   static JsonResult<BehaviorOptions> fromJson(JsonReader& reader);
   static JsonResult<BehaviorOptions> fromJsonValue(JsonValue&& value);
+  static JsonResult<std::size_t> fieldFromKey(std::string_view key);
   void toJson(JsonWriter& writer) const;
   friend bool operator==(const BehaviorOptions&, const BehaviorOptions&) = default;
 };
@@ -25,6 +29,7 @@ struct LearningOptions {
 
   static JsonResult<LearningOptions> fromJson(JsonReader& reader);
   static JsonResult<LearningOptions> fromJsonValue(JsonValue&& value);
+  static JsonResult<std::size_t> fieldFromKey(std::string_view key);
   void toJson(JsonWriter& writer) const;
   friend bool operator==(const LearningOptions&, const LearningOptions&) = default;
 };
