@@ -188,9 +188,13 @@ TEST(PhraseRecords, WritesListsCompactWithEscapedStrings) {
 // back on either path gives the same records, numbers bit for bit.
 TEST(PhraseRecords, WrittenListsReadBackBitForBit) {
   std::mt19937_64 random(20240611);
+  std::uint64_t draws = 0;
   auto randomDouble = [&] {
+    // Every fourth draw is a subnormal (exponent bits all zero), which random
+    // bit patterns would hardly ever give.
+    const std::uint64_t mask = ++draws % 4 == 0 ? 0x800fffffffffffffu : ~std::uint64_t{0};
     while (true) {
-      const double x = std::bit_cast<double>(random());
+      const double x = std::bit_cast<double>(random() & mask);
       if (std::isfinite(x)) return x;
     }
   };

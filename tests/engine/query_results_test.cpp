@@ -13,6 +13,7 @@ TEST(QueryResults, WritesEachKindCompact) {
   const std::vector<std::string> xy = {"x", "y"};
   const std::vector<std::string> none;
   const std::vector<std::string> escaped = {"\"\\\t\x01é/\x7f"};
+  const std::vector<std::string> withNul = {std::string("a\0b\x1f", 4)};
   const std::vector<AssociatedCollection> collections = {{"s", "d", -3}};
   const std::vector<AssociatedCollection> extremes = {{"Fernbridge", "蕨橋", std::numeric_limits<std::int64_t>::min()},
                                                       {"b", "", 9}};
@@ -54,6 +55,9 @@ TEST(QueryResults, WritesEachKindCompact) {
        R"({"schema_version":1,"kind":"bigrams","key":"a b","rows":[{"qstring":"a b","previous":"","current":"c","probability":-1.0},)"
        R"({"qstring":"a b","previous":"p","current":"q","probability":1e+16}]})",
        2},
+      // The text never holds a NUL byte: the interface hands it out NUL-terminated.
+      {writeTextRowsResult("cangjie", "k", withNul), R"({"schema_version":1,"kind":"cangjie","key":"k","rows":["a\u0000b\u001f"]})",
+       1},
       {writeBigramRowsResult("zz", {}), R"({"schema_version":1,"kind":"bigrams","key":"zz","rows":[]})", 0},
   };
   for (const Case& c : cases) {
