@@ -290,21 +290,28 @@ JsonResult<void> JsonReader::finish() {
   return {};
 }
 
-JsonResult<bool> JsonReader::nextElement(bool& first) {
+JsonResult<std::optional<char>> JsonReader::nextItemStart(bool& first, char close, std::string_view eofMessage,
+                                                         std::string_view separatorMessage) {
   std::optional<char> peek = peekAfterWhitespace();
-  if (!peek) return errorAtNext("EOF while parsing a list");
-  if (*peek == ']') return false;
+  if (!peek) return errorAtNext(std::string(eofMessage));
+  if (*peek == close) return std::optional<char>();
   if (*peek == ',' && !first) {
     ++pos_;
     peek = peekAfterWhitespace();
   } else if (first) {
     first = false;
   } else {
-    return errorAtNext("expected `,` or `]`");
+    return errorAtNext(std::string(separatorMessage));
   }
   if (!peek) return errorAtNext("EOF while parsing a value");
-  if (*peek == ']') return errorAtNext("trailing comma");
-  return true;
+  if (*peek == close) return errorAtNext("trailing comma");
+  return peek;
+}
+
+JsonResult<bool> JsonReader::nextElement(bool& first) {
+  auto start = nextItemStart(first, ']', "EOF while parsing a list", "expected `,` or `]`");
+  if (!start) return std::move(start).error();
+  return start->has_value();
 }
 
 JsonResult<void> JsonReader::endArray() {
@@ -322,20 +329,10 @@ JsonResult<void> JsonReader::endArray() {
 }
 
 JsonResult<std::optional<std::string>> JsonReader::nextKey(bool& first) {
-  std::optional<char> peek = peekAfterWhitespace();
-  if (!peek) return errorAtNext("EOF while parsing an object");
-  if (*peek == '}') return std::optional<std::string>();
-  if (*peek == ',' && !first) {
-    ++pos_;
-    peek = peekAfterWhitespace();
-  } else if (first) {
-    first = false;
-  } else {
-    return errorAtNext("expected `,` or `}`");
-  }
-  if (!peek) return errorAtNext("EOF while parsing a value");
-  if (*peek == '}') return errorAtNext("trailing comma");
-  if (*peek != '"') return errorAtNext("key must be a string");
+  auto start = nextItemStart(first, '}', "EOF while parsing an object", "expected `,` or `}`");
+  if (!start) return std::move(start).error();
+  if (!*start) return std::optional<std::string>();
+  if (**start != '"') return errorAtNext("key must be a string");
   ++pos_;
   auto key = readStringBody();
   if (!key) return key.error();

@@ -61,6 +61,10 @@ class JsonReader {
   JsonReadError invalidTypeOfNext(std::string_view expected);
 
  private:
+  // The separator step shared by arrays and objects: none at `close`, else
+  // the first byte of the next item after its comma.
+  JsonResult<std::optional<char>> nextItemStart(bool& first, char close, std::string_view eofMessage,
+                                                std::string_view separatorMessage);
   JsonResult<JsonValue> readNumber();
   JsonResult<std::uint32_t> readHexEscape();
   JsonResult<void> readEscape(std::string& out);

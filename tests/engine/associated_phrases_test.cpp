@@ -5,8 +5,7 @@
 #include <optional>
 
 #include "engine/model_database.h"
-#include "tests/support/model_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/model_test.h"
 
 namespace quillmark {
 namespace {
@@ -15,18 +14,7 @@ using tinkle::test_support::buildTestModel;
 using tinkle::test_support::TempDir;
 using Texts = std::vector<std::string>;
 
-class AssociatedPhrases : public ::testing::Test {
- protected:
-  SqliteConnection& open(std::string_view edit = {}) {
-    auto opened = ModelDatabase::open(buildTestModel(dir_, edit));
-    if (!opened) throw std::runtime_error(opened.error().toString());
-    model_.emplace(std::move(*opened));
-    return model_->connection();
-  }
-
-  TempDir dir_;
-  std::optional<ModelDatabase> model_;
-};
+class AssociatedPhrases : public tinkle::test_support::ModelTest {};
 
 TEST_F(AssociatedPhrases, MergesCollectionsInRequestOrder) {
   SqliteConnection& db = open(

@@ -4,8 +4,7 @@
 
 #include <optional>
 
-#include "tests/support/model_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/model_test.h"
 
 namespace quillmark {
 namespace {
@@ -14,19 +13,7 @@ using tinkle::test_support::buildTestModel;
 using tinkle::test_support::TempDir;
 using Texts = std::vector<std::string>;
 
-// Opens the test model, optionally edited first; each test gets a fresh copy.
-class ModelQueries : public ::testing::Test {
- protected:
-  SqliteConnection& open(std::string_view edit = {}) {
-    auto opened = ModelDatabase::open(buildTestModel(dir_, edit));
-    if (!opened) throw std::runtime_error(opened.error().toString());
-    model_.emplace(std::move(*opened));
-    return model_->connection();
-  }
-
-  TempDir dir_;
-  std::optional<ModelDatabase> model_;
-};
+class ModelQueries : public tinkle::test_support::ModelTest {};
 
 TEST_F(ModelQueries, UnigramsComeInRowidOrderWithExactValues) {
   SqliteConnection& db = open(
