@@ -10,21 +10,6 @@
 namespace quillmark {
 namespace {
 
-// Runs a fixed query without parameters and hands each row to `readRow`, which
-// returns Result<void>; the first failure ends the read.
-template <typename ReadRow>
-Result<void> forEachRow(SqliteConnection& db, std::string_view sql, ReadRow&& readRow) {
-  auto stmt = SqliteStatement::prepare(db, sql);
-  if (!stmt) return queryErrorFromSqlite(std::move(stmt).error());
-  if (auto count = stmt->requireParameterCount(0); !count) return queryErrorFromSqlite(std::move(count).error());
-  while (true) {
-    auto row = stmt->step();
-    if (!row) return queryErrorFromSqlite(std::move(row).error());
-    if (!*row) return {};
-    if (auto read = readRow(*stmt); !read) return read;
-  }
-}
-
 // Keys join their texts with NUL, which no valid text contains.
 std::string joinKey(std::string_view a, std::string_view b) {
   std::string key(a);
@@ -53,7 +38,7 @@ Result<UserData> loadUserData(SqliteConnection& db) {
   data.generation = metadata->generation;
   data.revision = metadata->revision;
 
-  auto phrases = forEachRow(db, "SELECT qstring,current,probability,backoff FROM user_unigrams ORDER BY rowid",
+  auto phrases = forEachUserRow(db, "SELECT qstring,current,probability,backoff FROM user_unigrams ORDER BY rowid",
                             [&](const SqliteStatement& row) -> Result<void> {
                               auto qstring = readUserText(row, 0);
                               if (!qstring) return std::move(qstring).error();
@@ -70,7 +55,7 @@ Result<UserData> loadUserData(SqliteConnection& db) {
                             });
   if (!phrases) return std::move(phrases).error();
 
-  auto overrides = forEachRow(db, "SELECT qstring,current FROM user_candidate_override_cache ORDER BY rowid",
+  auto overrides = forEachUserRow(db, "SELECT qstring,current FROM user_candidate_override_cache ORDER BY rowid",
                               [&](const SqliteStatement& row) -> Result<void> {
                                 auto qstring = readUserText(row, 0);
                                 if (!qstring) return std::move(qstring).error();
@@ -83,7 +68,7 @@ Result<UserData> loadUserData(SqliteConnection& db) {
                               });
   if (!overrides) return std::move(overrides).error();
 
-  auto bigrams = forEachRow(db, "SELECT qstring,previous,current,probability FROM user_bigram_cache ORDER BY rowid",
+  auto bigrams = forEachUserRow(db, "SELECT qstring,previous,current,probability FROM user_bigram_cache ORDER BY rowid",
                             [&](const SqliteStatement& row) -> Result<void> {
                               auto qstring = readUserText(row, 0);
                               if (!qstring) return std::move(qstring).error();
@@ -114,7 +99,7 @@ Result<UserData> loadUserData(SqliteConnection& db) {
 
 Result<std::vector<TableLearning>> readTableLearningRows(SqliteConnection& db) {
   std::vector<TableLearning> rows;
-  auto read = forEachRow(db, "SELECT method,code,current,count FROM table_learning ORDER BY rowid",
+  auto read = forEachUserRow(db, "SELECT method,code,current,count FROM table_learning ORDER BY rowid",
                          [&](const SqliteStatement& row) -> Result<void> {
                            auto method = readUserText(row, 0);
                            if (!method) return std::move(method).error();

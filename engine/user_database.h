@@ -77,6 +77,22 @@ Result<std::string> readUserText(const SqliteStatement& row, int column);  // TE
 Result<double> readUserReal(const SqliteStatement& row, int column);       // INTEGER or REAL, finite
 Result<std::int64_t> readUserInteger(const SqliteStatement& row, int column);  // INTEGER only
 
+// Runs a fixed query without parameters and hands each row to `readRow`, which
+// returns Result<void>; the first failure ends the read. SQLite failures are
+// QueryFailed. The statement is released before the function returns.
+template <typename ReadRow>
+Result<void> forEachUserRow(SqliteConnection& db, std::string_view sql, ReadRow&& readRow) {
+  auto stmt = SqliteStatement::prepare(db, sql);
+  if (!stmt) return EngineError::queryFailed(std::move(stmt).error().message);
+  if (auto count = stmt->requireParameterCount(0); !count) return EngineError::queryFailed(std::move(count).error().message);
+  while (true) {
+    auto row = stmt->step();
+    if (!row) return EngineError::queryFailed(std::move(row).error().message);
+    if (!*row) return {};
+    if (auto read = readRow(static_cast<const SqliteStatement&>(*stmt)); !read) return read;
+  }
+}
+
 // Runs ROLLBACK when the connection is inside a transaction; its failure is ignored.
 void rollbackIfInTransaction(SqliteConnection& db);
 
