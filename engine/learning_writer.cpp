@@ -184,10 +184,8 @@ Result<CommitOutcome> commitLearningChanges(UserDatabase& db, std::int64_t expec
     if (auto valid = validateUserDataChange(change); !valid) return std::move(valid).error();
   }
   SqliteConnection& connection = db.connection;
-  if (auto begin = connection.execute("BEGIN IMMEDIATE"); !begin) {
-    rollbackIfInTransaction(connection);
-    return queryErrorFromSqlite(std::move(begin).error());
-  }
+  // A failed BEGIN opened nothing, and any transaction already open is not ours to end.
+  if (auto begin = connection.execute("BEGIN IMMEDIATE"); !begin) return queryErrorFromSqlite(std::move(begin).error());
   auto outcome = writeInTransaction(connection, expectedGeneration, changes);
   rollbackIfInTransaction(connection);  // after a failure, including a failed COMMIT
   return outcome;
@@ -195,10 +193,7 @@ Result<CommitOutcome> commitLearningChanges(UserDatabase& db, std::int64_t expec
 
 Result<UserData> readUserDataSnapshot(UserDatabase& db) {
   SqliteConnection& connection = db.connection;
-  if (auto begin = connection.execute("BEGIN"); !begin) {
-    rollbackIfInTransaction(connection);
-    return queryErrorFromSqlite(std::move(begin).error());
-  }
+  if (auto begin = connection.execute("BEGIN"); !begin) return queryErrorFromSqlite(std::move(begin).error());
   auto data = loadUserData(connection);
   if (data) {
     if (auto commit = connection.execute("COMMIT"); !commit) data = queryErrorFromSqlite(std::move(commit).error());
