@@ -19,8 +19,7 @@ constexpr std::string_view kInsertPhrase =
     "INSERT OR IGNORE INTO user_unigrams(qstring,current,probability,backoff) VALUES(?1,?2,?3,?4)";
 constexpr std::string_view kRemovePhrase = "DELETE FROM user_unigrams WHERE qstring=?1 AND current=?2";
 constexpr std::string_view kDeleteOverride = "DELETE FROM user_candidate_override_cache WHERE qstring=?1";
-constexpr std::string_view kInsertOverride =
-    "INSERT INTO user_candidate_override_cache(qstring,current) VALUES(?1,?2)";
+constexpr std::string_view kInsertOverride = "INSERT INTO user_candidate_override_cache(qstring,current) VALUES(?1,?2)";
 constexpr std::string_view kDeleteBigram = "DELETE FROM user_bigram_cache WHERE qstring=?1";
 constexpr std::string_view kInsertBigram =
     "INSERT INTO user_bigram_cache(qstring,previous,current,probability) VALUES(?1,?2,?3,?4)";

@@ -43,9 +43,9 @@ Result<UserData> readUserDataSnapshot(UserDatabase& db);
 
 // The result of the learning write of one operation.
 struct LearningWrite {
-  UserData userData;                        // the session's new copy of its user data
-  bool changesDropped = false;              // stale learning-cache updates were dropped
-  bool rereadBeforeNextOperation = false;   // mark the session's user data for re-reading
+  UserData userData;                       // the session's new copy of its user data
+  bool changesDropped = false;             // stale learning-cache updates were dropped
+  bool rereadBeforeNextOperation = false;  // mark the session's user data for re-reading
 };
 
 inline constexpr std::string_view kUserDataChangedMessage =

@@ -27,8 +27,8 @@ bool equalsIgnoringAsciiCase(std::string_view text, std::string_view lower) {
 
 // The shape of a decimal number the text must have as a whole.
 struct DecimalShape {
-  bool word = false;           // inf, infinity or nan
-  bool scaleUp = false;        // the leading digit stands above the units place
+  bool word = false;     // inf, infinity or nan
+  bool scaleUp = false;  // the leading digit stands above the units place
 };
 
 // An optional sign, then digits with at most one point and at least one digit,
@@ -133,8 +133,8 @@ Result<UserData> readLegacyTables(SqliteConnection& source, std::optional<std::s
                                    data.phrases, [&] { return readUserUnigramRows(source); });
   if (!phrases) return std::move(phrases).error();
   any = any || *phrases;
-  auto overrides = readOptionalTable(source, "user_candidate_override_cache", {"qstring", "current"},
-                                     data.overrides, [&] { return readOverrideRows(source); });
+  auto overrides = readOptionalTable(source, "user_candidate_override_cache", {"qstring", "current"}, data.overrides,
+                                     [&] { return readOverrideRows(source); });
   if (!overrides) return std::move(overrides).error();
   any = any || *overrides;
   auto bigrams = readOptionalTable(source, "user_bigram_cache", {"qstring", "previous", "current", "probability"},
@@ -190,9 +190,7 @@ Result<SourceContents> readSource(SqliteConnection& source, std::optional<std::s
 
 }  // namespace
 
-EngineError legacyFrequencyMethodError() {
-  return invalidInputError("legacy table frequency import requires method");
-}
+EngineError legacyFrequencyMethodError() { return invalidInputError("legacy table frequency import requires method"); }
 
 EngineError legacyImportMethodError() { return invalidInputError("legacy table import requires method"); }
 
@@ -232,17 +230,17 @@ Result<std::vector<Unigram>> readUserUnigramRows(SqliteConnection& source) {
 }
 
 Result<std::vector<CandidateOverride>> readOverrideRows(SqliteConnection& source) {
-  return readRows<CandidateOverride>(
-      source, "SELECT qstring,current FROM user_candidate_override_cache ORDER BY rowid",
-      [](const SqliteStatement& row) -> Result<CandidateOverride> {
-        auto qstring = readUserText(row, 0);
-        if (!qstring) return std::move(qstring).error();
-        auto current = readUserText(row, 1);
-        if (!current) return std::move(current).error();
-        const UserDataChange asChange{UserDataChange::SetOverride{*current, *qstring}};
-        if (auto valid = validateUserDataChange(asChange); !valid) return std::move(valid).error();
-        return CandidateOverride{std::move(*qstring), std::move(*current)};
-      });
+  return readRows<CandidateOverride>(source, "SELECT qstring,current FROM user_candidate_override_cache ORDER BY rowid",
+                                     [](const SqliteStatement& row) -> Result<CandidateOverride> {
+                                       auto qstring = readUserText(row, 0);
+                                       if (!qstring) return std::move(qstring).error();
+                                       auto current = readUserText(row, 1);
+                                       if (!current) return std::move(current).error();
+                                       const UserDataChange asChange{UserDataChange::SetOverride{*current, *qstring}};
+                                       if (auto valid = validateUserDataChange(asChange); !valid)
+                                         return std::move(valid).error();
+                                       return CandidateOverride{std::move(*qstring), std::move(*current)};
+                                     });
 }
 
 Result<std::vector<Bigram>> readBigramCacheRows(SqliteConnection& source) {
@@ -256,29 +254,28 @@ Result<std::vector<Bigram>> readBigramCacheRows(SqliteConnection& source) {
                             if (!current) return std::move(current).error();
                             auto probability = readLegacyProbability(row, 3);
                             if (!probability) return std::move(probability).error();
-                            Bigram bigram{std::move(*qstring), std::move(*previous), std::move(*current),
-                                          *probability};
+                            Bigram bigram{std::move(*qstring), std::move(*previous), std::move(*current), *probability};
                             if (auto valid = validateBigram(bigram); !valid) return std::move(valid).error();
                             return bigram;
                           });
 }
 
 Result<std::vector<TableLearning>> readLegacyFrequencies(SqliteConnection& source, std::string_view method) {
-  return readRows<TableLearning>(source, "SELECT key,value,count FROM user_frequency ORDER BY rowid",
-                                 [&](const SqliteStatement& row) -> Result<TableLearning> {
-                                   auto code = readUserText(row, 0);
-                                   if (!code) return std::move(code).error();
-                                   auto current = readUserText(row, 1);
-                                   if (!current) return std::move(current).error();
-                                   auto count = readUserInteger(row, 2);
-                                   if (!count) return std::move(count).error();
-                                   TableLearning entry{std::string(method), std::move(*code), std::move(*current),
-                                                       *count};
-                                   if (auto valid = validateTableLearning(entry); !valid) {
-                                     return std::move(valid).error();
-                                   }
-                                   return entry;
-                                 });
+  return readRows<TableLearning>(
+      source, "SELECT key,value,count FROM user_frequency ORDER BY rowid",
+      [&](const SqliteStatement& row) -> Result<TableLearning> {
+        auto code = readUserText(row, 0);
+        if (!code) return std::move(code).error();
+        auto current = readUserText(row, 1);
+        if (!current) return std::move(current).error();
+        auto count = readUserInteger(row, 2);
+        if (!count) return std::move(count).error();
+        TableLearning entry{std::string(method), std::move(*code), std::move(*current), *count};
+        if (auto valid = validateTableLearning(entry); !valid) {
+          return std::move(valid).error();
+        }
+        return entry;
+      });
 }
 
 Result<std::vector<UserDataChange>> legacyImportChanges(const UserDatabase& destination,
@@ -296,15 +293,15 @@ Result<std::vector<UserDataChange>> legacyImportChanges(const UserDatabase& dest
   auto sourcePath = databasePathFromText(sourcePathText);
   if (!sourcePath) return std::move(sourcePath).error();
   if (destination.userPath) {
-    if (auto distinct = requireDistinctFiles(*sourcePath, *destination.userPath,
-                                             "import source must differ from destination");
+    if (auto distinct =
+            requireDistinctFiles(*sourcePath, *destination.userPath, "import source must differ from destination");
         !distinct) {
       return std::move(distinct).error();
     }
   }
   if (destination.modelPath) {
-    if (auto distinct = requireDistinctFiles(*sourcePath, *destination.modelPath,
-                                             "cannot import the shared model as user data");
+    if (auto distinct =
+            requireDistinctFiles(*sourcePath, *destination.modelPath, "cannot import the shared model as user data");
         !distinct) {
       return std::move(distinct).error();
     }

@@ -39,51 +39,51 @@ Result<UserData> loadUserData(SqliteConnection& db) {
   data.revision = metadata->revision;
 
   auto phrases = forEachUserRow(db, "SELECT qstring,current,probability,backoff FROM user_unigrams ORDER BY rowid",
-                            [&](const SqliteStatement& row) -> Result<void> {
-                              auto qstring = readUserText(row, 0);
-                              if (!qstring) return std::move(qstring).error();
-                              auto current = readUserText(row, 1);
-                              if (!current) return std::move(current).error();
-                              auto probability = readUserReal(row, 2);
-                              if (!probability) return std::move(probability).error();
-                              auto backoff = readUserReal(row, 3);
-                              if (!backoff) return std::move(backoff).error();
-                              Unigram phrase{std::move(*qstring), std::move(*current), *probability, *backoff};
-                              if (auto valid = validateUnigram(phrase); !valid) return valid;
-                              data.phrases.push_back(std::move(phrase));
-                              return {};
-                            });
+                                [&](const SqliteStatement& row) -> Result<void> {
+                                  auto qstring = readUserText(row, 0);
+                                  if (!qstring) return std::move(qstring).error();
+                                  auto current = readUserText(row, 1);
+                                  if (!current) return std::move(current).error();
+                                  auto probability = readUserReal(row, 2);
+                                  if (!probability) return std::move(probability).error();
+                                  auto backoff = readUserReal(row, 3);
+                                  if (!backoff) return std::move(backoff).error();
+                                  Unigram phrase{std::move(*qstring), std::move(*current), *probability, *backoff};
+                                  if (auto valid = validateUnigram(phrase); !valid) return valid;
+                                  data.phrases.push_back(std::move(phrase));
+                                  return {};
+                                });
   if (!phrases) return std::move(phrases).error();
 
   auto overrides = forEachUserRow(db, "SELECT qstring,current FROM user_candidate_override_cache ORDER BY rowid",
-                              [&](const SqliteStatement& row) -> Result<void> {
-                                auto qstring = readUserText(row, 0);
-                                if (!qstring) return std::move(qstring).error();
-                                auto current = readUserText(row, 1);
-                                if (!current) return std::move(current).error();
-                                CandidateOverride entry{std::move(*qstring), std::move(*current)};
-                                if (auto valid = validateOverride(entry); !valid) return valid;
-                                data.overrides.push_back(std::move(entry));
-                                return {};
-                              });
+                                  [&](const SqliteStatement& row) -> Result<void> {
+                                    auto qstring = readUserText(row, 0);
+                                    if (!qstring) return std::move(qstring).error();
+                                    auto current = readUserText(row, 1);
+                                    if (!current) return std::move(current).error();
+                                    CandidateOverride entry{std::move(*qstring), std::move(*current)};
+                                    if (auto valid = validateOverride(entry); !valid) return valid;
+                                    data.overrides.push_back(std::move(entry));
+                                    return {};
+                                  });
   if (!overrides) return std::move(overrides).error();
 
-  auto bigrams = forEachUserRow(db, "SELECT qstring,previous,current,probability FROM user_bigram_cache ORDER BY rowid",
-                            [&](const SqliteStatement& row) -> Result<void> {
-                              auto qstring = readUserText(row, 0);
-                              if (!qstring) return std::move(qstring).error();
-                              auto previous = readUserText(row, 1);
-                              if (!previous) return std::move(previous).error();
-                              auto current = readUserText(row, 2);
-                              if (!current) return std::move(current).error();
-                              auto probability = readUserReal(row, 3);
-                              if (!probability) return std::move(probability).error();
-                              Bigram bigram{std::move(*qstring), std::move(*previous), std::move(*current),
-                                            *probability};
-                              if (auto valid = validateBigram(bigram); !valid) return valid;
-                              data.bigrams.push_back(std::move(bigram));
-                              return {};
-                            });
+  auto bigrams =
+      forEachUserRow(db, "SELECT qstring,previous,current,probability FROM user_bigram_cache ORDER BY rowid",
+                     [&](const SqliteStatement& row) -> Result<void> {
+                       auto qstring = readUserText(row, 0);
+                       if (!qstring) return std::move(qstring).error();
+                       auto previous = readUserText(row, 1);
+                       if (!previous) return std::move(previous).error();
+                       auto current = readUserText(row, 2);
+                       if (!current) return std::move(current).error();
+                       auto probability = readUserReal(row, 3);
+                       if (!probability) return std::move(probability).error();
+                       Bigram bigram{std::move(*qstring), std::move(*previous), std::move(*current), *probability};
+                       if (auto valid = validateBigram(bigram); !valid) return valid;
+                       data.bigrams.push_back(std::move(bigram));
+                       return {};
+                     });
   if (!bigrams) return std::move(bigrams).error();
 
   auto table = readTableLearningRows(db);
@@ -100,20 +100,20 @@ Result<UserData> loadUserData(SqliteConnection& db) {
 Result<std::vector<TableLearning>> readTableLearningRows(SqliteConnection& db) {
   std::vector<TableLearning> rows;
   auto read = forEachUserRow(db, "SELECT method,code,current,count FROM table_learning ORDER BY rowid",
-                         [&](const SqliteStatement& row) -> Result<void> {
-                           auto method = readUserText(row, 0);
-                           if (!method) return std::move(method).error();
-                           auto code = readUserText(row, 1);
-                           if (!code) return std::move(code).error();
-                           auto current = readUserText(row, 2);
-                           if (!current) return std::move(current).error();
-                           auto count = readUserInteger(row, 3);
-                           if (!count) return std::move(count).error();
-                           TableLearning entry{std::move(*method), std::move(*code), std::move(*current), *count};
-                           if (auto valid = validateTableLearning(entry); !valid) return valid;
-                           rows.push_back(std::move(entry));
-                           return {};
-                         });
+                             [&](const SqliteStatement& row) -> Result<void> {
+                               auto method = readUserText(row, 0);
+                               if (!method) return std::move(method).error();
+                               auto code = readUserText(row, 1);
+                               if (!code) return std::move(code).error();
+                               auto current = readUserText(row, 2);
+                               if (!current) return std::move(current).error();
+                               auto count = readUserInteger(row, 3);
+                               if (!count) return std::move(count).error();
+                               TableLearning entry{std::move(*method), std::move(*code), std::move(*current), *count};
+                               if (auto valid = validateTableLearning(entry); !valid) return valid;
+                               rows.push_back(std::move(entry));
+                               return {};
+                             });
   if (!read) return std::move(read).error();
   return rows;
 }

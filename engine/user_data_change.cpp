@@ -115,29 +115,28 @@ Result<void> applyOne(UserData& data, const UserDataChange& change) {
 
 Result<void> validateUserDataChange(const UserDataChange& change) {
   using C = UserDataChange;
-  return std::visit(
-      Overloaded{
-          [](const C::UpsertPhrase& c) { return validateUnigram(c.phrase); },
-          [](const C::InsertPhrase& c) { return validateUnigram(c.phrase); },
-          [](const C::RemovePhrase& c) -> Result<void> {
-            if (auto query = requireNonemptyText(c.qstring, "phrase query"); !query) return query;
-            return requireNonemptyText(c.current, "phrase text");
-          },
-          [](const C::SetOverride& c) -> Result<void> {
-            if (auto query = requireNonemptyText(c.qstring, "override query"); !query) return query;
-            if (c.current) return requireNonemptyText(*c.current, "override text");
-            return {};
-          },
-          [](const C::SetBigram& c) { return validateBigram(c.bigram); },
-          [](const C::IncrementTableCount& c) {
-            return validateTableLearning(TableLearning{c.method, c.code, c.current, 1});
-          },
-          [](const C::SetTableCount& c) { return validateTableLearning(c.entry); },
-          [](const C::ResetLearning&) { return Result<void>{}; },
-          [](const C::ResetSmartLearning&) { return Result<void>{}; },
-          [](const C::ResetMethodLearning& c) { return validateTableLearningMethod(c.method); },
-      },
-      change.value);
+  return std::visit(Overloaded{
+                        [](const C::UpsertPhrase& c) { return validateUnigram(c.phrase); },
+                        [](const C::InsertPhrase& c) { return validateUnigram(c.phrase); },
+                        [](const C::RemovePhrase& c) -> Result<void> {
+                          if (auto query = requireNonemptyText(c.qstring, "phrase query"); !query) return query;
+                          return requireNonemptyText(c.current, "phrase text");
+                        },
+                        [](const C::SetOverride& c) -> Result<void> {
+                          if (auto query = requireNonemptyText(c.qstring, "override query"); !query) return query;
+                          if (c.current) return requireNonemptyText(*c.current, "override text");
+                          return {};
+                        },
+                        [](const C::SetBigram& c) { return validateBigram(c.bigram); },
+                        [](const C::IncrementTableCount& c) {
+                          return validateTableLearning(TableLearning{c.method, c.code, c.current, 1});
+                        },
+                        [](const C::SetTableCount& c) { return validateTableLearning(c.entry); },
+                        [](const C::ResetLearning&) { return Result<void>{}; },
+                        [](const C::ResetSmartLearning&) { return Result<void>{}; },
+                        [](const C::ResetMethodLearning& c) { return validateTableLearningMethod(c.method); },
+                    },
+                    change.value);
 }
 
 bool isLearningCacheUpdate(const UserDataChange& change) {

@@ -293,7 +293,8 @@ Result<double> readUserReal(const SqliteStatement& row, int column) {
 
 Result<std::int64_t> readUserInteger(const SqliteStatement& row, int column) {
   if (auto present = requireUserColumn(row, column); !present) return std::move(present).error();
-  if (row.columnType(column) != SQLITE_INTEGER) return EngineError::invalidData("user frequency must be SQLite INTEGER");
+  if (row.columnType(column) != SQLITE_INTEGER)
+    return EngineError::invalidData("user frequency must be SQLite INTEGER");
   return row.columnInt64(column);
 }
 

@@ -73,8 +73,8 @@ Result<void> rejectModelDatabase(SqliteConnection& db);
 
 // Column readers for the current row of a user-table query. A column outside the
 // row is QueryFailed; a value of the wrong storage class is InvalidData.
-Result<std::string> readUserText(const SqliteStatement& row, int column);  // TEXT, valid UTF-8
-Result<double> readUserReal(const SqliteStatement& row, int column);       // INTEGER or REAL, finite
+Result<std::string> readUserText(const SqliteStatement& row, int column);      // TEXT, valid UTF-8
+Result<double> readUserReal(const SqliteStatement& row, int column);           // INTEGER or REAL, finite
 Result<std::int64_t> readUserInteger(const SqliteStatement& row, int column);  // INTEGER only
 
 // Runs a fixed query without parameters and hands each row to `readRow`, which
@@ -84,7 +84,8 @@ template <typename ReadRow>
 Result<void> forEachUserRow(SqliteConnection& db, std::string_view sql, ReadRow&& readRow) {
   auto stmt = SqliteStatement::prepare(db, sql);
   if (!stmt) return EngineError::queryFailed(std::move(stmt).error().message);
-  if (auto count = stmt->requireParameterCount(0); !count) return EngineError::queryFailed(std::move(count).error().message);
+  if (auto count = stmt->requireParameterCount(0); !count)
+    return EngineError::queryFailed(std::move(count).error().message);
   while (true) {
     auto row = stmt->step();
     if (!row) return EngineError::queryFailed(std::move(row).error().message);

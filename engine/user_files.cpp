@@ -44,8 +44,8 @@ Result<void> requireDistinctFiles(const std::string& first, const std::string& s
   if (!same && !containsNul(first) && !containsNul(second)) {
     struct stat a {};
     struct stat b {};
-    same = stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    same =
+        stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
   }
   if (same) return EngineError::invalidInput(std::string(message));
   return {};

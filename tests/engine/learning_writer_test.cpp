@@ -69,9 +69,12 @@ TEST_F(LearningWriter, CommitReadsBackWhatTheInMemoryTwinComputes) {
          "INSERT INTO table_learning VALUES('cangjie','c','z',4);");
   const UserData before = reload();
   std::vector<UserDataChange> changes = {
-      C{C::InsertPhrase{{"a", "x", -9, -9}}},  C{C::UpsertPhrase{{"b", "y", -3, -1}}},
-      C{C::SetOverride{"o1b", "q1"}},          C{C::SetOverride{std::nullopt, "q2"}},
-      C{C::IncrementTableCount{"cangjie", "c", "z"}}, C{C::IncrementTableCount{"simplex", "c", "z"}},
+      C{C::InsertPhrase{{"a", "x", -9, -9}}},
+      C{C::UpsertPhrase{{"b", "y", -3, -1}}},
+      C{C::SetOverride{"o1b", "q1"}},
+      C{C::SetOverride{std::nullopt, "q2"}},
+      C{C::IncrementTableCount{"cangjie", "c", "z"}},
+      C{C::IncrementTableCount{"simplex", "c", "z"}},
   };
   for (int i = 0; i < 201; ++i) changes.push_back(C{C::SetBigram{{"k" + std::to_string(i), "", "w", -1}}});
   auto expected = applyUserDataChanges(before, changes);
@@ -202,8 +205,8 @@ TEST_F(LearningWriter, InMemoryTwinAndDatabaseAgreeOnRandomChangeLists) {
     ASSERT_EQ(outcome.userData, *expected);
     ASSERT_EQ(reload(), *expected);
     model = std::move(*expected);
-    cachesFilled = cachesFilled || (model.overrides.size() == kLearningCacheCapacity &&
-                                    model.bigrams.size() == kLearningCacheCapacity);
+    cachesFilled = cachesFilled ||
+                   (model.overrides.size() == kLearningCacheCapacity && model.bigrams.size() == kLearningCacheCapacity);
   }
   for (int count : seenKinds) EXPECT_GT(count, 0);
   EXPECT_TRUE(cachesFilled);
@@ -286,11 +289,11 @@ TEST_F(StaleWrite, PhraseEditsAreAppliedOnceMoreToTheRereadData) {
 TEST_F(StaleWrite, ASecondMismatchFailsAndWritesNothing) {
   UserDatabase session = open();
   int installs = 0;
-  auto written = writeLearningChanges(session, sessionData_, {C{C::RemovePhrase{"ab", "x"}}, C{C::SetOverride{"o", "q"}}},
-                                      [&](const UserData&) {
-                                        if (++installs == 2) resetByOther();  // strikes again before the retry
-                                        return Result<void>{};
-                                      });
+  auto written = writeLearningChanges(
+      session, sessionData_, {C{C::RemovePhrase{"ab", "x"}}, C{C::SetOverride{"o", "q"}}}, [&](const UserData&) {
+        if (++installs == 2) resetByOther();  // strikes again before the retry
+        return Result<void>{};
+      });
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().toString(),
             "model query failed: user data changed during dictionary edit; retry the operation");
@@ -314,10 +317,9 @@ TEST_F(LearningWriter, WriteSequenceCommitsDirectlyAndPassesInstallFailuresOn) {
   EXPECT_TRUE(written->rereadBeforeNextOperation);
   EXPECT_EQ(written->userData, reload());
 
-  auto refused = writeLearningChanges(session, written->userData, {C{C::RemovePhrase{"a", "x"}}},
-                                      [](const UserData&) -> Result<void> {
-                                        return EngineError::invalidInput("walker refused");
-                                      });
+  auto refused =
+      writeLearningChanges(session, written->userData, {C{C::RemovePhrase{"a", "x"}}},
+                           [](const UserData&) -> Result<void> { return EngineError::invalidInput("walker refused"); });
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().toString(), "invalid input: walker refused");
   EXPECT_EQ(reload().revision, 1);
@@ -327,8 +329,8 @@ TEST_F(LearningWriter, WriteSequenceCommitsDirectlyAndPassesInstallFailuresOn) {
 enum class KillPoint { FirstRow, AfterCacheSpill, Commit };
 
 struct KillHook {
-  int ready;    // written once the child is inside the transaction
-  int hold;     // never written: the child blocks on it until it is killed
+  int ready;  // written once the child is inside the transaction
+  int hold;   // never written: the child blocks on it until it is killed
   int rowsLeft;
 };
 
@@ -366,7 +368,13 @@ TEST_F(LearningWriter, AWriterKilledInsideItsTransactionLeavesTheDatabaseAsBefor
       // A tiny page cache makes SQLite write pages into the database file before COMMIT.
       if (!db.connection.execute("PRAGMA cache_size=2")) _exit(2);
       if (point == KillPoint::Commit) {
-        sqlite3_commit_hook(db.connection.handle(), [](void* h) { stopHere(*static_cast<KillHook*>(h)); return 0; }, &hook);
+        sqlite3_commit_hook(
+            db.connection.handle(),
+            [](void* h) {
+              stopHere(*static_cast<KillHook*>(h));
+              return 0;
+            },
+            &hook);
       } else {
         sqlite3_update_hook(
             db.connection.handle(),

@@ -145,11 +145,14 @@ TEST_F(LegacySource, RefusesWhatItCannotRead) {
       {"CREATE TABLE other(x)", "simplex", "invalid model schema: no supported legacy user tables"},
       {std::string(kLegacyTables) + "PRAGMA application_id=1", "simplex",
        "invalid model schema: unsupported legacy application id"},
-      {"CREATE TABLE user_unigrams (QSTRING, current, probability, backoff)", {},
+      {"CREATE TABLE user_unigrams (QSTRING, current, probability, backoff)",
+       {},
        "invalid model schema: unexpected columns in user_unigrams"},
-      {"CREATE TABLE user_unigrams (current, qstring, probability, backoff)", {},
+      {"CREATE TABLE user_unigrams (current, qstring, probability, backoff)",
+       {},
        "invalid model schema: unexpected columns in user_unigrams"},
-      {"CREATE TABLE user_frequency (key, value, count)", {},
+      {"CREATE TABLE user_frequency (key, value, count)",
+       {},
        "invalid input: legacy table frequency import requires method"},
       {"CREATE TABLE user_frequency (key, value, count); INSERT INTO user_frequency VALUES('c','z',2.0)", "simplex",
        "invalid model data: user frequency must be SQLite INTEGER"},
@@ -157,13 +160,17 @@ TEST_F(LegacySource, RefusesWhatItCannotRead) {
        "invalid input: table frequency must be positive"},
       {"CREATE TABLE user_candidate_override_cache (qstring, current);"
        "INSERT INTO user_candidate_override_cache VALUES('q','')",
-       {}, "invalid input: override text must be nonempty and contain no NUL"},
+       {},
+       "invalid input: override text must be nonempty and contain no NUL"},
       {"CREATE TABLE user_bigram_cache (qstring, previous, current, probability);"
        "INSERT INTO user_bigram_cache VALUES('a b','x','y','nan')",
-       {}, "invalid model data: legacy probability must be finite"},
-      {"CREATE TABLE user_unigrams (qstring PRIMARY KEY, current, probability, backoff) WITHOUT ROWID", {},
+       {},
+       "invalid model data: legacy probability must be finite"},
+      {"CREATE TABLE user_unigrams (qstring PRIMARY KEY, current, probability, backoff) WITHOUT ROWID",
+       {},
        "invalid model schema: no such column: rowid"},
-      {"CREATE TABLE quillmark_metadata(id); PRAGMA application_id=1363955019", {},
+      {"CREATE TABLE quillmark_metadata(id); PRAGMA application_id=1363955019",
+       {},
        "invalid model schema: not a supported Quillmark user database; import legacy data explicitly"},
   };
   for (const Case& c : cases) {
@@ -201,9 +208,9 @@ TEST_F(LegacyImportChanges, ListsResetsThenRecordsInTheOrderRead) {
                                   "INSERT INTO user_bigram_cache VALUES('a b','','y',-3);"
                                   "INSERT INTO user_frequency VALUES('c','z',3);");
   const std::string bigramsOnly = source("CREATE TABLE user_bigram_cache (qstring, previous, current, probability);");
-  const std::string phrasesOnly =
-      source("CREATE TABLE user_unigrams (qstring, current, probability, backoff);"
-             "INSERT INTO user_unigrams VALUES('ab','x',-1,0);");
+  const std::string phrasesOnly = source(
+      "CREATE TABLE user_unigrams (qstring, current, probability, backoff);"
+      "INSERT INTO user_unigrams VALUES('ab','x',-1,0);");
   const std::string current = dir_.file("current.db");
   buildUserDatabase(current, "INSERT INTO table_learning VALUES('simplex','c','z',2)");
   struct Case {

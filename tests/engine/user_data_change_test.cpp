@@ -54,12 +54,12 @@ TEST(UserDataChange, ApplyKeepsStorageOrderAsTheDatabaseDoes) {
       7,
   };
   const std::vector<UserDataChange> changes = {
-      C{C::InsertPhrase{{"a", "x", -9, -9}}},          // exists: scores stay
-      C{C::UpsertPhrase{{"a", "x", -3, -0.5}}},        // replaced in place
-      C{C::UpsertPhrase{{"c", "z", -4, 0}}},           // appended
+      C{C::InsertPhrase{{"a", "x", -9, -9}}},    // exists: scores stay
+      C{C::UpsertPhrase{{"a", "x", -3, -0.5}}},  // replaced in place
+      C{C::UpsertPhrase{{"c", "z", -4, 0}}},     // appended
       C{C::RemovePhrase{"b", "y"}},
-      C{C::SetOverride{"o1b", "q1"}},                  // moves to the end
-      C{C::SetOverride{std::nullopt, "q2"}},           // removed only
+      C{C::SetOverride{"o1b", "q1"}},         // moves to the end
+      C{C::SetOverride{std::nullopt, "q2"}},  // removed only
       C{C::SetBigram{{"k1", "p", "w", -2}}},
       C{C::IncrementTableCount{"cangjie", "c", "z"}},  // in place
       C{C::IncrementTableCount{"traditional", "t", "z"}},
@@ -80,8 +80,12 @@ TEST(UserDataChange, ApplyKeepsStorageOrderAsTheDatabaseDoes) {
 }
 
 TEST(UserDataChange, ResetsRaiseGenerationEvenWhenNothingIsRemoved) {
-  const UserData start{{{"a", "x", -1, 0}}, {{"q", "o"}}, {{"k", "", "w", -1}},
-                       {{"cangjie", "c", "z", 4}, {"simplex", "c", "z", 2}}, 3, 0};
+  const UserData start{{{"a", "x", -1, 0}},
+                       {{"q", "o"}},
+                       {{"k", "", "w", -1}},
+                       {{"cangjie", "c", "z", 4}, {"simplex", "c", "z", 2}},
+                       3,
+                       0};
   struct Case {
     std::vector<UserDataChange> changes;
     std::size_t overrides, bigrams, table;
@@ -139,7 +143,10 @@ TEST(UserDataChange, ApplyFailsOnBadInputBadChangesAndOverflow) {
     std::string error;
   };
   const Case cases[] = {
-      {"count", atLimit, {C{C::IncrementTableCount{"cangjie", "c", "z"}}}, "invalid model data: table frequency overflow"},
+      {"count",
+       atLimit,
+       {C{C::IncrementTableCount{"cangjie", "c", "z"}}},
+       "invalid model data: table frequency overflow"},
       {"generation", maxGeneration, {C{C::ResetSmartLearning{}}}, "invalid model data: learning generation overflow"},
       {"revision", maxRevision, {C{C::RemovePhrase{"a", "x"}}}, "invalid model data: user revision overflow"},
       {"bad input", duplicate, {}, "invalid model data: duplicate override key"},
@@ -158,9 +165,9 @@ TEST(UserDataChange, ListHelpersKeepOrderAndClassifyCacheUpdates) {
   std::vector<UserDataChange> changes = {C{C::ResetLearning{}}};
   appendSetOverrideChanges(changes, {{"q1", "a"}, {"q2", "b"}});
   appendChanges(changes, {C{C::SetBigram{{"k", "", "w", 0}}}, C{C::IncrementTableCount{"cangjie", "c", "z"}}});
-  const std::vector<UserDataChange> expected = {
-      C{C::ResetLearning{}}, C{C::SetOverride{"a", "q1"}}, C{C::SetOverride{"b", "q2"}},
-      C{C::SetBigram{{"k", "", "w", 0}}}, C{C::IncrementTableCount{"cangjie", "c", "z"}}};
+  const std::vector<UserDataChange> expected = {C{C::ResetLearning{}}, C{C::SetOverride{"a", "q1"}},
+                                                C{C::SetOverride{"b", "q2"}}, C{C::SetBigram{{"k", "", "w", 0}}},
+                                                C{C::IncrementTableCount{"cangjie", "c", "z"}}};
   EXPECT_EQ(changes, expected);
   EXPECT_FALSE(allLearningCacheUpdates(changes));
   changes.erase(changes.begin());

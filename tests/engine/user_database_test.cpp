@@ -89,7 +89,8 @@ TEST(UserDatabase, VerificationRefusesEveryDeparture) {
       {"DROP TABLE user_bigram_cache", "invalid model schema: missing user table user_bigram_cache"},
       {"ALTER TABLE user_unigrams RENAME COLUMN backoff TO Backoff",
        "invalid model schema: unexpected columns in user_unigrams"},
-      {"ALTER TABLE table_learning ADD COLUMN extra TEXT", "invalid model schema: unexpected columns in table_learning"},
+      {"ALTER TABLE table_learning ADD COLUMN extra TEXT",
+       "invalid model schema: unexpected columns in table_learning"},
       {"DROP TABLE table_learning; CREATE TABLE table_learning (method TEXT NOT NULL, code TEXT NOT NULL,"
        " current TEXT NOT NULL, count INTEGER NOT NULL, PRIMARY KEY(method,code,current)) WITHOUT ROWID",
        "invalid model schema: no such column: rowid"},
@@ -252,7 +253,8 @@ TEST(UserDatabase, ColumnReadersCheckStorageClassEncodingAndRange) {
   auto stmt = SqliteStatement::prepare(db, "SELECT 1");
   ASSERT_TRUE(stmt);
   ASSERT_TRUE(*stmt->step());
-  for (auto error : {readUserText(*stmt, 1).error(), readUserReal(*stmt, 1).error(), readUserInteger(*stmt, -1).error()}) {
+  for (auto error :
+       {readUserText(*stmt, 1).error(), readUserReal(*stmt, 1).error(), readUserInteger(*stmt, -1).error()}) {
     EXPECT_EQ(error.kind, EngineErrorKind::QueryFailed);
   }
   EXPECT_EQ(readUserText(*stmt, 1).error().message, "column index 1 out of range for a row of 1 columns");
