@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs dependencies, builds a Debug tree with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test under ctest.
+# UndefinedBehaviorSanitizer, and runs every test under ctest. The benchmarks
+# are built too, so they keep compiling, but never run here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DTINKLE_SANITIZE=ON -DTINKLE_BUILD_TESTS=ON
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DTINKLE_SANITIZE=ON -DTINKLE_BUILD_TESTS=ON -DTINKLE_BUILD_BENCHMARKS=ON
 cmake --build build/test -j "$(nproc)"
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
