@@ -121,14 +121,32 @@ TEST_F(LearningWriter, ChecksEverythingBeforeTakingTheLock) {
 TEST_F(LearningWriter, AFailureInsideTheTransactionRollsEverythingBack) {
   runSql(path_, "INSERT INTO table_learning VALUES('cangjie','c','z',9223372036854775807)");
   const UserData before = reload();
-  UserDatabase db = open();
-  auto outcome = commitLearningChanges(db, 0,
-                                       {C{C::UpsertPhrase{{"a", "x", -1, 0}}}, C{C::ResetSmartLearning{}},
-                                        C{C::IncrementTableCount{"cangjie", "c", "z"}}});
-  ASSERT_FALSE(outcome);
-  EXPECT_EQ(outcome.error().toString(), "invalid model data: table frequency overflow");
-  EXPECT_NE(sqlite3_get_autocommit(db.connection.handle()), 0);
-  EXPECT_EQ(reload(), before);
+  const std::vector<UserDataChange> plain = {C{C::UpsertPhrase{{"a", "x", -1, 0}}}, C{C::ResetSmartLearning{}}};
+  std::vector<UserDataChange> overflowing = plain;
+  overflowing.push_back(C{C::IncrementTableCount{"cangjie", "c", "z"}});
+  struct Case {
+    std::string name;
+    bool readerHoldsTheFile;  // COMMIT cannot get the exclusive lock while another connection reads
+    std::vector<UserDataChange> changes;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a change fails", false, overflowing, "invalid model data: table frequency overflow"},
+      {"COMMIT fails", true, plain, "model query failed: database is locked"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UserDatabase reader = open();
+    if (c.readerHoldsTheFile) {
+      ASSERT_TRUE(reader.connection.execute("BEGIN; SELECT count(*) FROM user_unigrams;"));
+    }
+    UserDatabase db = open();
+    auto outcome = commitLearningChanges(db, 0, c.changes);
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error().toString(), c.error);
+    EXPECT_NE(sqlite3_get_autocommit(db.connection.handle()), 0);
+    EXPECT_EQ(reload(), before);
+  }
 }
 
 TEST_F(LearningWriter, CountersFollowResetsAndOtherWritersRevisions) {
