@@ -62,8 +62,7 @@ struct JsonEnumNames<ComponentPolicy> {
 template <>
 struct JsonEnumNames<EmptySyllablePolicy> {
   static constexpr std::array<std::string_view, 2> names = {"skip", "reject"};
-  static constexpr std::array<EmptySyllablePolicy, 2> values = {EmptySyllablePolicy::Skip,
-                                                                EmptySyllablePolicy::Reject};
+  static constexpr std::array<EmptySyllablePolicy, 2> values = {EmptySyllablePolicy::Skip, EmptySyllablePolicy::Reject};
 };
 template <>
 struct JsonEnumNames<DecodeSeparator> {

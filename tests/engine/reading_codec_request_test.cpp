@@ -138,15 +138,15 @@ TEST(ReadingCodecOptions, ExamplesInRequests) {
       {decodeWith(R"({"components":"skip"})"), "unknown field `components`, expected " + std::string(kDecodeKeys)},
       {encodeWith(R"(["comma","replace_known","skip",false,"comma"])"),
        "invalid length 5, expected 4 elements in sequence"},
-      {encodeWith(R"(["comma","replace_known",7,false,"comma"])"),
-       "invalid type: integer `7`, expected string or map"},
+      {encodeWith(R"(["comma","replace_known",7,false,"comma"])"), "invalid type: integer `7`, expected string or map"},
       {decodeWith(R"(["space","canonical","ignore",true])"), "decode||space canonical ignore true"},
       {decodeWith(R"({"omit_leading_empty":true,"odd_tail":"ignore","query":"canonical","separator":"space"})"),
        "decode||space canonical ignore true"},
       {decodeWith(R"({"odd_tail":"reject"})"), "decode||comma printable_modulo reject false"},
       {encodeWith(R"({"empty":"reject","components":"unique_known","require_phonetic":true})"),
        "encode|ㄅ|comma unique_known reject true"},
-      {R"({"operation":"encode","reading":"ㄅ","option":{}})", "unknown field `option`, expected `reading` or `options`"},
+      {R"({"operation":"encode","reading":"ㄅ","option":{}})",
+       "unknown field `option`, expected `reading` or `options`"},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome(c.request), c.expected) << c.request;
 
@@ -210,7 +210,8 @@ TEST(ReadingCodecRequest, TagAndBodyErrors) {
 
 TEST(ReadingCodecRequest, NestingCountsTheRequestItself) {
   // 126 arrays inside the request's own object reach the limit of 127 levels.
-  const std::string deep = R"({"operation":"encode","reading":"a","x":)" + std::string(126, '[') + std::string(126, ']') + "}";
+  const std::string deep =
+      R"({"operation":"encode","reading":"a","x":)" + std::string(126, '[') + std::string(126, ']') + "}";
   EXPECT_EQ(outcome(deep), "unknown field `x`, expected `reading` or `options`");
   const std::string tooDeep =
       R"({"operation":"encode","reading":"a","x":)" + std::string(127, '[') + std::string(127, ']') + "}";

@@ -53,8 +53,7 @@ TEST(SessionConfig, EveryMemberInBothForms) {
       R"({"realtime":true}])";
   for (std::string_view text : {kObject, kArray}) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(outcome(text),
-              R"(smart touch hanyu_pinyin db="/tmp/u.db" trad="" table="asdf" cangjie=set simplex=set)");
+    EXPECT_EQ(outcome(text), R"(smart touch hanyu_pinyin db="/tmp/u.db" trad="" table="asdf" cangjie=set simplex=set)");
     const SessionConfig config = *readSessionConfig(text);
     EXPECT_EQ(config.behaviors, (BehaviorOptions{true, true}));
     EXPECT_FALSE(config.smart.useBigrams);
@@ -78,7 +77,8 @@ TEST(SessionConfig, RefusedConfigurations) {
       {"{} x", "trailing characters at line 1 column 4"},
       {"null", "invalid type: null, expected struct SessionConfig at line 1 column 4"},
       {R"("smart")", "invalid type: string \"smart\", expected struct SessionConfig at line 1 column 7"},
-      {R"({"methods":"smart"})", "unknown field `methods`, expected " + std::string(kConfigKeys) + " at line 1 column 10"},
+      {R"({"methods":"smart"})",
+       "unknown field `methods`, expected " + std::string(kConfigKeys) + " at line 1 column 10"},
       {R"({"method":"smart","method":"smart"})", "duplicate field `method` at line 1 column 26"},
       {R"({"method":{"smart":1}})", "invalid type: integer `1`, expected unit at line 1 column 20"},
       {R"({"method":{}})", "expected value at line 1 column 12"},
@@ -93,8 +93,7 @@ TEST(SessionConfig, RefusedConfigurations) {
       {R"({"behaviors":[true,false,true]})", "trailing characters at line 1 column 26"},
       {R"({"learning":null})", "invalid type: null, expected struct LearningOptions at line 1 column 16"},
       {R"({"smart":null})", "invalid type: null, expected struct SmartOptions at line 1 column 13"},
-      {R"({"smart":"default"})",
-       "invalid type: string \"default\", expected struct SmartOptions at line 1 column 18"},
+      {R"({"smart":"default"})", "invalid type: string \"default\", expected struct SmartOptions at line 1 column 18"},
       {R"({"smart":{"use_bigrams":1}})", "invalid type: integer `1`, expected a boolean at line 1 column 25"},
       {R"({"user_database":5})", "invalid type: integer `5`, expected a string at line 1 column 18"},
       {R"({"cangjie":{"punctuation":null}})", "expected value at line 1 column 27"},

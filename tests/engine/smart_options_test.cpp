@@ -115,11 +115,10 @@ TEST(SmartOptions, RefusedInputOnBothPaths) {
        "invalid type: string \"default\", expected struct SmartOptions"},
       {R"({"max_completed_syllables":-1})", "invalid value: integer `-1`, expected usize at line 1 column 29",
        "invalid value: integer `-1`, expected usize"},
-      {R"({"max_completed_syllables":1e1})",
-       "invalid type: floating point `10.0`, expected usize at line 1 column 30",
+      {R"({"max_completed_syllables":1e1})", "invalid type: floating point `10.0`, expected usize at line 1 column 30",
        "invalid type: floating point `10.0`, expected usize"},
-      {R"({"max_completed_syllables":"12"})",
-       "invalid type: string \"12\", expected usize at line 1 column 31", "invalid type: string \"12\", expected usize"},
+      {R"({"max_completed_syllables":"12"})", "invalid type: string \"12\", expected usize at line 1 column 31",
+       "invalid type: string \"12\", expected usize"},
       {R"({"max_completed_syllables":null})", "invalid type: null, expected usize at line 1 column 31",
        "invalid type: null, expected usize"},
       {R"({"use_bigrams":null})", "invalid type: null, expected a boolean at line 1 column 19",
@@ -130,7 +129,8 @@ TEST(SmartOptions, RefusedInputOnBothPaths) {
        "invalid type: integer `123`, expected a string"},
       {R"({"candidate_selection_keys":null,"candidate_selection_keys":"asdf"})",
        "duplicate field `candidate_selection_keys` at line 1 column 59", "duplicate field `candidate_selection_keys`"},
-      {R"({"UseBigrams":true})", "unknown field `UseBigrams`, expected " + std::string(kSmartKeys) + " at line 1 column 13",
+      {R"({"UseBigrams":true})",
+       "unknown field `UseBigrams`, expected " + std::string(kSmartKeys) + " at line 1 column 13",
        "unknown field `UseBigrams`, expected " + std::string(kSmartKeys)},
       {R"({"bogus":{"x":)", "unknown field `bogus`, expected " + std::string(kSmartKeys) + " at line 1 column 8", ""},
       {R"({"UseBigrams")", "unknown field `UseBigrams`, expected " + std::string(kSmartKeys) + " at line 1 column 13",
@@ -157,10 +157,9 @@ TEST(SmartOptions, SnapshotFormReadsBack) {
   options.selectionReturnsToEnd = true;
   options.candidateSelectionKeys = "asdf\"jkl;";
   const std::string text = written(options);
-  EXPECT_EQ(text,
-            R"({"use_bigrams":true,"space_opens_candidates":true,"candidate_cursor_at_end":true,)"
-            R"("clear_composing_with_escape":false,"shift_always_uppercase":false,"max_completed_syllables":20,)"
-            R"("shift_at_limit":false,"selection_returns_to_end":true,"candidate_selection_keys":"asdf\"jkl;"})");
+  EXPECT_EQ(text, R"({"use_bigrams":true,"space_opens_candidates":true,"candidate_cursor_at_end":true,)"
+                  R"("clear_composing_with_escape":false,"shift_always_uppercase":false,"max_completed_syllables":20,)"
+                  R"("shift_at_limit":false,"selection_returns_to_end":true,"candidate_selection_keys":"asdf\"jkl;"})");
   EXPECT_EQ(fromText(text), options);
   EXPECT_EQ(fromValue(text), options);
 }

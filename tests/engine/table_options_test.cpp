@@ -157,8 +157,7 @@ TEST(TableOptions, RefusedInputOnBothPaths) {
        "invalid type: string \"x\", expected struct TableOptions"},
       {R"({"clear_on_error":null})", "invalid type: null, expected a boolean at line 1 column 22",
        "invalid type: null, expected a boolean"},
-      {R"({"maximum_radical_length":1e3})",
-       "invalid type: floating point `1000.0`, expected usize at line 1 column 29",
+      {R"({"maximum_radical_length":1e3})", "invalid type: floating point `1000.0`, expected usize at line 1 column 29",
        "invalid type: floating point `1000.0`, expected usize"},
       {R"({"maximum_radical_length":-1})", "invalid value: integer `-1`, expected usize at line 1 column 28",
        "invalid value: integer `-1`, expected usize"},
@@ -177,8 +176,7 @@ TEST(TableOptions, RefusedInputOnBothPaths) {
        "invalid type: boolean `true`, expected struct TableWildcards"},
       {R"({"wildcards":["?","*","#"]})", "trailing characters at line 1 column 23",
        "invalid length 3, expected 2 elements in sequence"},
-      {R"({"Realtime":true})",
-       "unknown field `Realtime`, expected " + std::string(kTableKeys) + " at line 1 column 11",
+      {R"({"Realtime":true})", "unknown field `Realtime`, expected " + std::string(kTableKeys) + " at line 1 column 11",
        "unknown field `Realtime`, expected " + std::string(kTableKeys)},
       {R"({"realtime":true,"realtime":true})", "duplicate field `realtime` at line 1 column 27",
        "duplicate field `realtime`"},
@@ -202,11 +200,12 @@ TEST(TableOptions, RefusedInputOnBothPaths) {
       {R"({"punctuation":null})", "expected value at line 1 column 16", "invalid type: null, expected string or map"},
       {R"({"punctuation":true})", "expected value at line 1 column 16",
        "invalid type: boolean `true`, expected string or map"},
-      {R"({"punctuation":3})", "expected value at line 1 column 16", "invalid type: integer `3`, expected string or map"},
+      {R"({"punctuation":3})", "expected value at line 1 column 16",
+       "invalid type: integer `3`, expected string or map"},
       {R"({"punctuation":["half"]})", "expected value at line 1 column 16",
        "invalid type: sequence, expected string or map"},
-      {R"([true,true,false,true,false,"original",null,false,null,null,true])", "trailing characters at line 1 column 61",
-       "invalid length 11, expected 10 elements in sequence"},
+      {R"([true,true,false,true,false,"original",null,false,null,null,true])",
+       "trailing characters at line 1 column 61", "invalid length 11, expected 10 elements in sequence"},
       {R"([true,true,false,1,false,"original",null,false,null,null,true])",
        "invalid type: integer `1`, expected a boolean at line 1 column 18",
        "invalid type: integer `1`, expected a boolean"},
@@ -231,9 +230,8 @@ TEST(TableOptions, PunctuationStyleNames) {
     std::string_view name;
     PunctuationStyle style;
   };
-  const Case cases[] = {{"original", PunctuationStyle::Original},
-                        {"mixed", PunctuationStyle::Mixed},
-                        {"half", PunctuationStyle::Half}};
+  const Case cases[] = {
+      {"original", PunctuationStyle::Original}, {"mixed", PunctuationStyle::Mixed}, {"half", PunctuationStyle::Half}};
   for (const Case& c : cases) {
     EXPECT_EQ(*enumFromName<PunctuationStyle>(c.name), c.style);
     EXPECT_EQ(jsonName(c.style), c.name);
@@ -249,11 +247,10 @@ TEST(TableOptions, SnapshotFormReadsBack) {
   options.spaceCommitsFirstOnSinglePage = true;
   options.wildcards = TableWildcards{std::nullopt, U'中'};
   const std::string text = written(options);
-  EXPECT_EQ(text,
-            R"({"realtime":false,"prefix":false,"clear_on_error":true,"query_at_maximum":false,)"
-            R"("learn_selection":true,"punctuation":"half","maximum_radical_length":18446744073709551615,)"
-            R"("space_as_first_selection_key":false,"space_commits_first_on_single_page":true,)"
-            R"("wildcards":{"one":null,"many":"中"}})");
+  EXPECT_EQ(text, R"({"realtime":false,"prefix":false,"clear_on_error":true,"query_at_maximum":false,)"
+                  R"("learn_selection":true,"punctuation":"half","maximum_radical_length":18446744073709551615,)"
+                  R"("space_as_first_selection_key":false,"space_commits_first_on_single_page":true,)"
+                  R"("wildcards":{"one":null,"many":"中"}})");
   EXPECT_EQ(fromText(text), options);
   EXPECT_EQ(fromValue(text), options);
 
