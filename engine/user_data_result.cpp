@@ -1,7 +1,11 @@
 // user_data_result.cpp — writer of the user-data export document.
 #include "engine/user_data_result.h"
 
+#include <span>
+#include <string_view>
+
 #include "engine/json_writer.h"
+#include "engine/user_data.h"
 
 namespace quillmark {
 namespace {
@@ -15,7 +19,7 @@ void writeList(JsonWriter& writer, std::string_view key, std::span<const Record>
 
 }  // namespace
 
-std::string writeUserDataResult(const UserDataExport& data) {
+std::string writeUserDataResult(const UserData& data) {
   std::string text;
   JsonWriter writer(text);
   writer.beginObject().schemaVersion(1);
@@ -23,10 +27,10 @@ std::string writeUserDataResult(const UserDataExport& data) {
   writer.key("data").beginObject();
   writer.key("generation").integer(data.generation);
   writer.key("revision").integer(data.revision);
-  writeList(writer, "phrases", data.phrases);
-  writeList(writer, "overrides", data.overrides);
-  writeList(writer, "bigrams", data.bigrams);
-  writeList(writer, "table", data.table);
+  writeList<Unigram>(writer, "phrases", data.phrases);
+  writeList<CandidateOverride>(writer, "overrides", data.overrides);
+  writeList<Bigram>(writer, "bigrams", data.bigrams);
+  writeList<TableLearning>(writer, "table", data.table);
   writer.endObject().endObject();
   return text;
 }

@@ -3,26 +3,15 @@
 // "phrases","overrides","bigrams","table"}}, written compact in this order.
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <string>
-
-#include "engine/learning_records.h"
-#include "engine/phrase_records.h"
 
 namespace quillmark {
 
-// What the export writes: a session's user data as stored, each list in
-// storage order. Writing cannot fail (non-finite scores come out as null).
-struct UserDataExport {
-  std::int64_t generation = 0;
-  std::int64_t revision = 0;
-  std::span<const Unigram> phrases;
-  std::span<const CandidateOverride> overrides;
-  std::span<const Bigram> bigrams;
-  std::span<const TableLearning> table;
-};
+struct UserData;
 
-std::string writeUserDataResult(const UserDataExport& data);
+// Writes the user data as stored, each list in storage order, its records as
+// objects with their keys in field order. Writing cannot fail: every value is
+// a string, an integer or a double (non-finite scores come out as null).
+std::string writeUserDataResult(const UserData& data);
 
 }  // namespace quillmark
