@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/session_config.h"
 #include "tests/support/json_test_util.h"
 
 namespace quillmark {
@@ -264,6 +265,10 @@ TEST(InputOperation, RequestExamples) {
       {R"({"type":"select"} x)", "invalid input operation: missing field `index`"},
       {R"({"type":"select","index":0} x)", "invalid input operation: trailing characters at line 1 column 29"},
       {R"({"type":"select","index":0} )", "ok"},
+      // Columns count bytes: three Chinese characters stand six columns further than three letters.
+      {R"({"type":"direct_text","text":"abc"} x)", "invalid input operation: trailing characters at line 1 column 37"},
+      {"{\"type\":\"direct_text\",\"text\":\"\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\"} x",
+       "invalid input operation: trailing characters at line 1 column 43"},
       {R"({"type":"select","idx":0})", "invalid input operation: unknown field `idx`, expected `index`"},
       {R"({"type":"direct_text","text":"a","text":"b"})", "invalid input operation: duplicate field `text`"},
       {R"({"type":"select","index":-1})", "invalid input operation: invalid value: integer `-1`, expected usize"},
@@ -344,6 +349,40 @@ TEST(InputOperation, ReadValues) {
   // Escapes are resolved in tags, keys and texts alike.
   EXPECT_EQ(read(R"({"typ\u0065":"dir\u0065ct_text","te\u0078t":"\u4e2d\"\\"})"),
             (Op{Op::DirectText{"\xE4\xB8\xAD\"\\"}}));
+}
+
+// A member's reader gives the same message inside an operation as inside the
+// session configuration; only the configuration's message has a position.
+TEST(InputOperation, MemberMessagesMatchTheConfigurationReader) {
+  struct Case {
+    std::string_view operation;
+    std::string_view configuration;
+    std::string_view message;
+    std::string_view position;  // of the configuration's message
+  };
+  const Case cases[] = {
+      {R"({"type":"set_behaviors","behaviors":{"literal_keypad":1}})", R"({"behaviors":{"literal_keypad":1}})",
+       "invalid type: integer `1`, expected a boolean", " at line 1 column 32"},
+      {R"({"type":"set_learning_options","options":{"bigram":true}})", R"({"learning":{"bigram":true}})",
+       "unknown field `bigram`, expected one of `user_phrases`, `candidate_overrides`, `bigrams`, `table_learning`",
+       " at line 1 column 21"},
+      {R"({"type":"set_learning_options","options":{"user_phrases":true,"user_phrases":false}})",
+       R"({"learning":{"user_phrases":true,"user_phrases":false}})", "duplicate field `user_phrases`",
+       " at line 1 column 47"},
+      {R"({"type":"set_smart_options","options":{"candidate_selection_keys":5}})",
+       R"({"smart":{"candidate_selection_keys":5}})", "invalid type: integer `5`, expected a string",
+       " at line 1 column 38"},
+      {R"({"type":"set_table_options","method":"cangjie","options":{"wildcards":{"one":"ab"}}})",
+       R"({"cangjie":{"wildcards":{"one":"ab"}}})", "invalid value: string \"ab\", expected a character",
+       " at line 1 column 35"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    EXPECT_EQ(outcome(c.operation), "invalid input operation: " + std::string(c.message));
+    auto config = readSessionConfig(c.configuration);
+    ASSERT_FALSE(config);
+    EXPECT_EQ(config.error().toString(), std::string(c.message) + std::string(c.position));
+  }
 }
 
 TEST(InputOperation, NestingCountsTheRequestAsTheFirstLevel) {
