@@ -97,6 +97,16 @@ TEST(BopomofoSyllable, FactoriesRefuseFieldsOutOfRange) {
   EXPECT_FALSE(BopomofoSyllable::component(SyllableClass::Tone, 0));
   EXPECT_FALSE(BopomofoSyllable::component(SyllableClass::Medial, 4));
   EXPECT_EQ(BopomofoSyllable::fromBits(21 | 3 << 5 | 13 << 7 | 4 << 11), syllable(21, 3, 13, 4));
+  // The symbol lookup behind every display stops at each class's last value.
+  EXPECT_EQ(zhuyinSymbol(SyllableClass::Consonant, 21), U'ㄙ');
+  EXPECT_EQ(zhuyinSymbol(SyllableClass::Medial, 3), U'ㄩ');
+  EXPECT_EQ(zhuyinSymbol(SyllableClass::Vowel, 13), U'ㄦ');
+  EXPECT_EQ(zhuyinSymbol(SyllableClass::Tone, 4), U'˙');
+  EXPECT_FALSE(zhuyinSymbol(SyllableClass::Consonant, 22));
+  EXPECT_FALSE(zhuyinSymbol(SyllableClass::Medial, 4));
+  EXPECT_FALSE(zhuyinSymbol(SyllableClass::Vowel, 14));
+  EXPECT_FALSE(zhuyinSymbol(SyllableClass::Tone, 5));
+  EXPECT_FALSE(zhuyinSymbol(SyllableClass::Tone, 0));
 }
 
 TEST(BopomofoSyllable, MergeReplacesOnlyTheComponentsField) {

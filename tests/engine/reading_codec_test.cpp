@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/bopomofo.h"
@@ -189,6 +190,83 @@ TEST(ReadingCodec, DecodeErrors) {
     const auto result = readingCodecDecode(c.qstring, c.options);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, c.kind);
+  }
+}
+
+// One reading under all sixteen encode options: trimming happens only with comma and
+// reject, an unknown character fails before the tone-only check, and splitting on
+// white space leaves the comma inside an item.
+TEST(ReadingCodec, EncodesUnderEveryOptionCombination) {
+  const std::string_view reading = "ㄇㄚˇ, ˇ";
+  struct Case {
+    EncodeOptions options;
+    std::optional<Expected> expected;
+    ReadingCodecError error;
+  };
+  const auto comma = EncodeSeparator::Comma;
+  const auto space = EncodeSeparator::Whitespace;
+  const auto replace = ComponentPolicy::ReplaceKnown;
+  const auto unique = ComponentPolicy::UniqueKnown;
+  const auto skip = EmptySyllablePolicy::Skip;
+  const auto reject = EmptySyllablePolicy::Reject;
+  const Expected commaJoined{"KP?O", "ㄇㄚˇ,ˇ", 2};
+  const Expected spaceJoined{"KP?O", "ㄇㄚˇ ˇ", 2};
+  const ReadingCodecError none{};
+  const ReadingCodecError missing{Kind::MissingPhoneticComponent};
+  const Case cases[] = {
+      {encodeOptions(comma, replace, skip, false), commaJoined, none},
+      {encodeOptions(comma, replace, skip, true), std::nullopt, missing},
+      {encodeOptions(comma, replace, reject, false), commaJoined, none},
+      {encodeOptions(comma, replace, reject, true), std::nullopt, missing},
+      {encodeOptions(comma, unique, skip, false), std::nullopt, {Kind::UnknownComponent, U' '}},
+      {encodeOptions(comma, unique, skip, true), std::nullopt, {Kind::UnknownComponent, U' '}},
+      {encodeOptions(comma, unique, reject, false), commaJoined, none},
+      {encodeOptions(comma, unique, reject, true), std::nullopt, missing},
+      {encodeOptions(space, replace, skip, false), spaceJoined, none},
+      {encodeOptions(space, replace, skip, true), std::nullopt, missing},
+      {encodeOptions(space, replace, reject, false), spaceJoined, none},
+      {encodeOptions(space, replace, reject, true), std::nullopt, missing},
+      {encodeOptions(space, unique, skip, false), std::nullopt, {Kind::UnknownComponent, U','}},
+      {encodeOptions(space, unique, skip, true), std::nullopt, {Kind::UnknownComponent, U','}},
+      {encodeOptions(space, unique, reject, false), std::nullopt, {Kind::UnknownComponent, U','}},
+      {encodeOptions(space, unique, reject, true), std::nullopt, {Kind::UnknownComponent, U','}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.options.separator) << static_cast<int>(c.options.components)
+                                    << static_cast<int>(c.options.empty) << c.options.requirePhonetic);
+    const auto result = readingCodecEncode(reading, c.options);
+    if (c.expected) {
+      expectResult(result, *c.expected);
+    } else {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error(), c.error);
+    }
+  }
+}
+
+// One query under all sixteen decode options: an odd length fails before any pair is
+// read; with the odd byte ignored, the wrapping pair decides between an error and an
+// empty syllable, and empty syllables show only through the separators.
+TEST(ReadingCodec, DecodesUnderEveryOptionCombination) {
+  const std::string_view qstring = "00KP}}<";
+  for (unsigned bits = 0; bits < 16; ++bits) {
+    const DecodeOptions options{(bits & 1) ? DecodeSeparator::Space : DecodeSeparator::Comma,
+                                (bits & 2) ? QueryPolicy::Canonical : QueryPolicy::PrintableModulo,
+                                (bits & 4) ? OddTailPolicy::Ignore : OddTailPolicy::Reject, (bits & 8) != 0};
+    SCOPED_TRACE(bits);
+    const auto result = readingCodecDecode(qstring, options);
+    if (options.oddTail == OddTailPolicy::Reject) {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().kind, Kind::IncompleteKey);
+    } else if (options.query == QueryPolicy::Canonical) {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().kind, Kind::InvalidKey);
+    } else {
+      const std::string_view reading = options.separator == DecodeSeparator::Comma
+                                           ? (options.omitLeadingEmpty ? "ㄇㄚˇ," : ",ㄇㄚˇ,")
+                                           : (options.omitLeadingEmpty ? "ㄇㄚˇ " : " ㄇㄚˇ ");
+      expectResult(result, {qstring, reading, 3});
+    }
   }
 }
 

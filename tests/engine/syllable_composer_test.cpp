@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace quillmark {
@@ -58,9 +59,38 @@ TEST(SyllableComposer, ComposesKeyByKey) {
       {BopomofoLayout::Eten, "ge3", "ㄐㄧˇ"},
       {BopomofoLayout::Eten, "GE3", "ㄐㄧˇ"},
       {BopomofoLayout::Hsu, "GEN", "ㄐㄧㄣ"},
+      // A second key of a filled class takes its second component, or its last one
+      // when that class or a later one is filled too.
+      {BopomofoLayout::Hsu, "aa", "ㄘㄟ"},
+      {BopomofoLayout::Hsu, "ss", "ㄙ˙"},
+      {BopomofoLayout::Hsu, "bnl", "ㄅㄦ"},
+      {BopomofoLayout::Eten26, "jj", "ㄖˇ"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(typeKeys(c.layout, c.keys), c.zhuyin) << static_cast<int>(c.layout) << " " << c.keys;
+  }
+}
+
+// Each letter typed alone: a key whose second component is a tone, or whose first is
+// ㄓ…ㄙ, means its first; a key whose second is a medial or vowel means that one.
+TEST(SyllableComposer, EveryLetterTypedAlone) {
+  struct Case {
+    BopomofoLayout layout;
+    std::array<std::string_view, 26> zhuyin;  // for a to z; empty when refused
+  };
+  const Case cases[] = {
+      {BopomofoLayout::Hsu, {"ㄘ", "ㄅ", "ㄕ", "ㄉ", "ㄧ", "ㄈ", "ㄜ", "ㄛ", "ㄞ", "ㄓ", "ㄤ", "ㄦ", "ㄢ",
+                             "ㄣ", "ㄡ", "ㄆ", "",   "ㄖ", "ㄙ", "ㄊ", "ㄩ", "ㄔ", "ㄠ", "ㄨ", "ㄚ", "ㄗ"}},
+      {BopomofoLayout::Eten26, {"ㄚ", "ㄅ", "ㄕ", "ㄉ", "ㄧ", "ㄈ", "ㄓ", "ㄦ", "ㄞ", "ㄖ", "ㄎ", "ㄥ", "ㄢ",
+                                "ㄣ", "ㄛ", "ㄡ", "ㄗ", "ㄜ", "ㄙ", "ㄤ", "ㄩ", "ㄍ", "ㄘ", "ㄨ", "ㄔ", "ㄠ"}},
+  };
+  for (const Case& c : cases) {
+    for (char key = 'a'; key <= 'z'; ++key) {
+      SyllableComposer composer(c.layout);
+      const std::string_view expected = c.zhuyin[static_cast<std::size_t>(key - 'a')];
+      EXPECT_EQ(composer.inputKey(static_cast<char32_t>(key)), !expected.empty()) << key;
+      EXPECT_EQ(composer.displayText(), expected) << static_cast<int>(c.layout) << " " << key;
+    }
   }
 }
 
