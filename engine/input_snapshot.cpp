@@ -61,7 +61,7 @@ Result<void, std::string> InputSnapshot::toJson(std::string& out) const {
   out.clear();
   JsonWriter writer(out);
   writer.beginObject();
-  writer.schemaVersion(schemaVersion);
+  writer.writeSchemaVersion(schemaVersion);
   writer.key("kind").string(kKind);
   writer.key("method").string(jsonName(method));
   writer.key("profile").string(jsonName(profile));

@@ -179,7 +179,7 @@ JsonWriter& JsonWriter::null() {
   return *this;
 }
 
-JsonWriter& JsonWriter::schemaVersion(std::uint32_t version) {
+JsonWriter& JsonWriter::writeSchemaVersion(std::uint32_t version) {
   key("schema_version");
   return unsignedInteger(version);
 }

@@ -43,7 +43,7 @@ class JsonWriter {
   JsonWriter& null();
 
   // The first member of every result document: "schema_version" and its number.
-  JsonWriter& schemaVersion(std::uint32_t version);
+  JsonWriter& writeSchemaVersion(std::uint32_t version);
 
  private:
   void beforeValue();

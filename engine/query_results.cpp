@@ -11,7 +11,7 @@ template <typename Row, typename WriteRow>
 RowsResult writeRows(std::string_view kind, std::string_view key, std::span<const Row> rows, WriteRow writeRow) {
   RowsResult result;
   JsonWriter writer(result.text);
-  writer.beginObject().schemaVersion(1);
+  writer.beginObject().writeSchemaVersion(1);
   writer.key("kind").string(kind);
   writer.key("key").string(key);
   writer.key("rows").beginArray();

@@ -166,7 +166,7 @@ std::string readingCodecResultToJson(const ReadingCodecResult& result) {
   std::string out;
   JsonWriter writer(out);
   writer.beginObject();
-  writer.schemaVersion(1);
+  writer.writeSchemaVersion(1);
   writer.key("kind").string("reading_codec");
   writer.key("qstring").string(result.qstring);
   writer.key("reading").string(result.reading);

@@ -22,7 +22,7 @@ void writeList(JsonWriter& writer, std::string_view key, std::span<const Record>
 std::string writeUserDataResult(const UserData& data) {
   std::string text;
   JsonWriter writer(text);
-  writer.beginObject().schemaVersion(1);
+  writer.beginObject().writeSchemaVersion(1);
   writer.key("kind").string("user_data");
   writer.key("data").beginObject();
   writer.key("generation").integer(data.generation);

@@ -76,7 +76,7 @@ TEST(JsonWriter, EscapesOnlyQuoteBackslashAndControls) {
 TEST(JsonWriter, PlacesCommasAndKeys) {
   std::string out;
   JsonWriter writer(out);
-  writer.beginObject().schemaVersion(1).key("kind").string("x");
+  writer.beginObject().writeSchemaVersion(1).key("kind").string("x");
   writer.key("rows").beginArray().integer(-1).unsignedInteger(2).number(0.5).boolean(true).null();
   writer.beginObject().endObject().endArray().endObject();
   EXPECT_EQ(out, R"({"schema_version":1,"kind":"x","rows":[-1,2,0.5,true,null,{}]})");
