@@ -98,7 +98,9 @@ Result<void> checkModelTable(SqliteConnection& model, std::string_view table, st
     auto prepared = SqliteStatement::prepare(model, probe);
     if (!prepared) return schemaErrorWithContext(table, std::move(prepared).error());
   }
-  auto columns = SqliteStatement::prepare(model, "SELECT name FROM pragma_table_info(?1)");
+  // table_xinfo, not table_info: a generated column named rowid hides the rowid
+  // as well, and table_info leaves generated columns out.
+  auto columns = SqliteStatement::prepare(model, "SELECT name FROM pragma_table_xinfo(?1)");
   if (!columns) return schemaErrorFromSqlite(std::move(columns).error());
   if (auto bound = columns->bindText(1, table); !bound) return schemaErrorFromSqlite(std::move(bound).error());
   while (true) {

@@ -44,8 +44,8 @@ class ModelDatabase {
 Result<void> checkModelSchema(SqliteConnection& model);
 
 // Verifies one table: an ordinary table of that exact name, with a rowid, with
-// every column `probe` selects, and with no column named rowid, _rowid_ or oid
-// (ASCII case folded). `probe` is a fixed "SELECT ... WHERE 0" text; it is
+// every column `probe` selects, and with no column (generated ones included)
+// named rowid, _rowid_ or oid (ASCII case folded). `probe` is a fixed "SELECT ... WHERE 0" text; it is
 // prepared but never run. Every failure is InvalidSchema.
 Result<void> checkModelTable(SqliteConnection& model, std::string_view table, std::string_view probe);
 

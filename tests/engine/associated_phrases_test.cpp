@@ -17,10 +17,13 @@ using Texts = std::vector<std::string>;
 class AssociatedPhrases : public tinkle::test_support::ModelTest {};
 
 TEST_F(AssociatedPhrases, MergesCollectionsInRequestOrder) {
+  // The covering index would return a collection's rows in data order ("new,er"
+  // before "old") if the query did not ask for rowid order.
   SqliteConnection& db = open(
+      "CREATE INDEX associated_covering ON associated_phrases (headchar, source, data);"
       "INSERT INTO associated_phrases VALUES ('甲', 'x,y', 'A'), ('甲', 'y,z', 'B'),"
       "('乙', 'old', 'A'), ('乙', 'new,er', 'A'), ('乙', ',', 'B'), ('乙', ',w', 'C'),"
-      "('', 'e', 'A');");
+      "('', 'e', 'A'), ('?', 'q', 'A'), ('*', 's', '[AB]'), ('*', 't', 'A');");
   struct Case {
     std::string head;
     Texts collections;
@@ -37,6 +40,9 @@ TEST_F(AssociatedPhrases, MergesCollectionsInRequestOrder) {
       {"乙", {"B", "C"}, false, {"", "w"}},  // one empty suffix at most
       {"乙", {"B", "C"}, true, {"w"}},
       {"", {"A"}, false, {"e"}},
+      // GLOB and LIKE specials in the head and the names are compared literally.
+      {"?", {"A"}, false, {"q"}},
+      {"*", {"[AB]", "%"}, false, {"s"}},
       {"丙", {"A", "B"}, false, {}},
   };
   for (const Case& c : cases) {
@@ -107,23 +113,34 @@ TEST_F(AssociatedPhrases, RefusesNulBeforeTouchingTheDatabase) {
 TEST_F(AssociatedPhrases, RefusesBadTablesAndValues) {
   struct Case {
     std::string_view edit;
+    Texts collections;
     std::string_view error;
   };
+  const Texts common = {"common", "phrases"};
   const Case cases[] = {
-      {"ALTER TABLE associated_phrases DROP COLUMN data;",
+      {"ALTER TABLE associated_phrases DROP COLUMN data;", common,
        "invalid model schema: associated_phrases: no such column: data"},
-      {"ALTER TABLE associated_phrases ADD COLUMN OID;", "invalid model schema: associated_phrases must not shadow SQLite rowid"},
-      {"UPDATE associated_phrases SET data = NULL WHERE source = 'phrases';",
+      {"ALTER TABLE associated_phrases RENAME COLUMN headchar TO head;", common,
+       "invalid model schema: associated_phrases: no such column: headchar"},
+      {"ALTER TABLE associated_phrases ADD COLUMN OID;", common,
+       "invalid model schema: associated_phrases must not shadow SQLite rowid"},
+      {"UPDATE associated_phrases SET data = NULL WHERE source = 'phrases';", common,
        "invalid model data: associated data must contain SQLite TEXT"},
-      {"UPDATE associated_phrases SET data = CAST(X'FF2C' AS TEXT) WHERE source = 'phrases';",
+      {"UPDATE associated_phrases SET data = CAST(X'FF2C' AS TEXT) WHERE source = 'phrases';", common,
        "invalid model data: associated data is not valid UTF-8"},
+      // With INTEGER affinity the requested name '7' is compared as the number the row holds.
+      {"DROP TABLE associated_phrases; CREATE TABLE associated_phrases (headchar, data, source INTEGER);"
+       "INSERT INTO associated_phrases VALUES ('你', 'x', '7');",
+       {"7"}, "invalid model data: associated source must contain SQLite TEXT"},
+      {"INSERT INTO associated_phrases VALUES ('你', 'x', CAST(X'FF' AS TEXT));", {"\xFF"},
+       "invalid model data: associated source is not valid UTF-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit);
     TempDir dir;
     auto model = ModelDatabase::open(buildTestModel(dir, c.edit));
     ASSERT_TRUE(model) << model.error().toString();
-    auto suffixes = queryAssociatedPhrases(model->connection(), "你", Texts{"common", "phrases"}, false);
+    auto suffixes = queryAssociatedPhrases(model->connection(), "你", c.collections, false);
     ASSERT_FALSE(suffixes);
     EXPECT_EQ(suffixes.error().toString(), c.error);
   }
@@ -165,6 +182,12 @@ TEST_F(AssociatedPhrases, RefusesBadCollectionRows) {
        "invalid model data: associated sortorder must contain a SQLite integer"},
       {"UPDATE collection_names SET display = 3 WHERE source = 'idioms';",
        "invalid model data: associated display must contain SQLite TEXT"},
+      {"UPDATE collection_names SET display = CAST(X'E6C8' AS TEXT) WHERE source = 'idioms';",
+       "invalid model data: associated display is not valid UTF-8"},
+      {"UPDATE collection_names SET source = CAST(X'80' AS TEXT) WHERE source = 'idioms';",
+       "invalid model data: associated source is not valid UTF-8"},
+      {"ALTER TABLE collection_names ADD COLUMN _rowid_;",
+       "invalid model schema: collection_names must not shadow SQLite rowid"},
       {"UPDATE collection_names SET source = NULL WHERE source = 'idioms';",
        "invalid model data: associated source must contain SQLite TEXT"},
   };

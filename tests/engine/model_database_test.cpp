@@ -115,6 +115,13 @@ const SchemaCase kSchemaCases[] = {
      "Generic-cj-cin must not shadow SQLite rowid"},
     {"unigrams column _ROWID_", "ALTER TABLE unigrams ADD COLUMN _ROWID_;", "unigrams must not shadow SQLite rowid"},
     {"bigrams column oid", "ALTER TABLE bigrams ADD COLUMN oid;", "bigrams must not shadow SQLite rowid"},
+    // A generated column hides the rowid just as well; table_info would not list it.
+    {"simplex generated column Rowid",
+     "DROP TABLE \"Generic-simplex-cin\"; CREATE TABLE \"Generic-simplex-cin\" (key, value, Rowid AS (-length(key)));",
+     "Generic-simplex-cin must not shadow SQLite rowid"},
+    {"unigrams stored generated column oid",
+     "DROP TABLE unigrams; CREATE TABLE unigrams (qstring, current, probability, backoff, oid AS (0) STORED);",
+     "unigrams must not shadow SQLite rowid"},
     {"unigrams missing and bigrams broken",
      "DROP TABLE unigrams; DROP TABLE bigrams; CREATE TABLE bigrams (qstring);",
      "required table unigrams is missing or is not a table"},
