@@ -8,7 +8,9 @@ namespace quillmark {
 namespace {
 
 SqliteError errorOf(sqlite3* db, int rc) {
-  if (db == nullptr) return {rc, sqlite3_errstr(rc)};
+  // Misuse returns (a null statement text, say) leave the connection's error
+  // untouched, so its text would belong to an earlier failure.
+  if (db == nullptr || (sqlite3_extended_errcode(db) & 0xFF) != (rc & 0xFF)) return {rc, sqlite3_errstr(rc)};
   return {sqlite3_extended_errcode(db), sqlite3_errmsg(db)};
 }
 
@@ -43,7 +45,7 @@ SqliteResult<void> SqliteConnection::setBusyTimeout(int milliseconds) {
 }
 
 SqliteResult<void> SqliteConnection::execute(std::string_view script) {
-  while (true) {
+  while (!script.empty()) {  // an empty view may hold a null pointer, which SQLite calls misuse
     const char* tail = nullptr;
     sqlite3_stmt* raw = nullptr;
     if (script.size() > static_cast<std::size_t>(INT_MAX)) return SqliteError{SQLITE_TOOBIG, "statement text is too long"};
@@ -59,6 +61,7 @@ SqliteResult<void> SqliteConnection::execute(std::string_view script) {
     if (step != SQLITE_DONE) return errorOf(db_.get(), step);
     script.remove_prefix(static_cast<std::size_t>(tail - script.data()));
   }
+  return {};
 }
 
 SqliteResult<bool> SqliteConnection::mainIsReadOnly() const {
@@ -70,7 +73,9 @@ SqliteResult<bool> SqliteConnection::mainIsReadOnly() const {
 SqliteResult<SqliteStatement> SqliteStatement::prepare(SqliteConnection& connection, std::string_view sql) {
   if (sql.size() > static_cast<std::size_t>(INT_MAX)) return SqliteError{SQLITE_TOOBIG, "statement text is too long"};
   sqlite3_stmt* raw = nullptr;
-  const int rc = sqlite3_prepare_v2(connection.db_.get(), sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+  // A null text is misuse to SQLite; an empty one is merely no statement.
+  const char* text = sql.data() != nullptr ? sql.data() : "";
+  const int rc = sqlite3_prepare_v2(connection.db_.get(), text, static_cast<int>(sql.size()), &raw, nullptr);
   SqliteStmt stmt(raw);
   if (rc != SQLITE_OK) return errorOf(connection.db_.get(), rc);
   if (!stmt) return SqliteError{SQLITE_MISUSE, "statement text holds no statement"};

@@ -35,8 +35,9 @@ TEST_F(ModelQueries, UnigramsComeInRowidOrderWithExactValues) {
     std::vector<Unigram> rows;
   };
   const Case cases[] = {
-      // Not score order: 蚊 has the lowest score but the middle rowid.
-      {"GK", {{"GK", "紋", -6.0, -0.2}, {"GK", "文", -3.3, -0.8}, {"GK", "蚊", -5.2, -0.4}, {"GK", "聞", -4.0, -0.7}}},
+      // Neither score order nor text order: 紋 has the lowest score but rowid 0.
+      {"GK",
+       {{"GK", "紋", -6.0, -0.2}, {"GK", "文", -3.3, -0.8}, {"GK", "蚊", -5.2, -0.4}, {"GK", "聞", -4.0, -0.7}}},
       {"\\O:W", {{"\\O:W", "你好", -4.1, -0.6}}},
       {"m0]_LP", {{"m0]_LP", "輸入法", -5.0, -0.3}}},
       {"KP", {{"KP", "馬", -3.5, -0.8}, {"KP", "馬", -3.5, -0.8}}},

@@ -42,6 +42,8 @@ TEST(SqliteConnection, ExecutesScriptsAndCountsStatements) {
   SqliteConnection db = openMemory();
   ASSERT_TRUE(db.execute("CREATE TABLE t (a); INSERT INTO t VALUES (1), (2); -- trailing comment\n"));
   EXPECT_EQ(db.statementsExecuted(), 2u);
+  EXPECT_TRUE(db.execute(std::string_view()));
+  EXPECT_TRUE(db.execute(" ;"));
 
   auto failed = db.execute("INSERT INTO t VALUES (3); INSERT INTO missing VALUES (4); INSERT INTO t VALUES (5);");
   ASSERT_FALSE(failed);
@@ -103,9 +105,12 @@ TEST(SqliteStatement, ReportsPrepareBindAndParameterFailures) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message, "no such table: nowhere");
 
-  auto empty = SqliteStatement::prepare(db, "  -- nothing\n");
-  ASSERT_FALSE(empty);
-  EXPECT_EQ(empty.error().message, "statement text holds no statement");
+  // Right after another failure, so a stale connection error would show.
+  for (std::string_view text : {std::string_view("  -- nothing\n"), std::string_view()}) {
+    auto empty = SqliteStatement::prepare(db, text);
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error().message, "statement text holds no statement");
+  }
 
   auto stmt = SqliteStatement::prepare(db, "SELECT ?1");
   ASSERT_TRUE(stmt);
