@@ -347,13 +347,21 @@ JsonResult<void> JsonRecord<T>::readObjectText(JsonReader& reader, T& record) co
     if (!key) return std::move(key).error();
     if (!*key) break;
     const std::optional<std::size_t> index = find(**key);
+    // Key errors stand after the key and the whitespace that follows it, even
+    // when a closing brace comes next.
     if (!index) {
-      if (!shape.ignoresUnknownKeys) return fieldFromKey(**key).error();
+      if (!shape.ignoresUnknownKeys) {
+        reader.peekAfterWhitespace();
+        return reader.positioned(fieldFromKey(**key).error());
+      }
       if (auto ok = reader.expectColon(); !ok) return ok;
       if (auto skipped = reader.readValue(); !skipped) return std::move(skipped).error();
       continue;
     }
-    if (seen[*index]) return duplicateField(fields[*index].key);
+    if (seen[*index]) {
+      reader.peekAfterWhitespace();
+      return reader.positioned(duplicateField(fields[*index].key));
+    }
     seen[*index] = true;
     if (auto ok = reader.expectColon(); !ok) return ok;
     if (auto ok = fields[*index].readText(reader, record); !ok) return ok;
@@ -385,8 +393,8 @@ JsonResult<T> JsonRecord<T>::fromJson(JsonReader& reader, T record) const {
   if (*peek != '[' && *peek != '{') return reader.invalidTypeOfNext(shape.typeText);
   if (auto ok = reader.enterNested(); !ok) return std::move(ok).error();
   reader.advance();
-  // As with arrays and objects of any kind, the closing bracket is taken even
-  // after a failed field, so that errors without a position stand after it.
+  // The closing bracket is taken even after a failed field, so that a missing
+  // field or a short array form is reported after it.
   JsonResult<void> body = *peek == '[' ? readArrayText(reader, record) : readObjectText(reader, record);
   JsonResult<void> end = *peek == '[' ? reader.endArray() : reader.endObject();
   reader.leaveNested();

@@ -137,7 +137,7 @@ JsonResult<void> JsonReader::readEscape(std::string& out) {
     // A leading surrogate must be followed by an escaped trailing one.
     for (char expected : {'\\', 'u'}) {
       if (pos_ >= text_.size()) return errorHere("EOF while parsing a string");
-      if (text_[pos_] != expected) return errorHere("unexpected end of hex escape");
+      if (text_[pos_] != expected) return errorAtNext("unexpected end of hex escape");
       ++pos_;
     }
     auto second = readHexEscape();

@@ -92,6 +92,70 @@ TEST(JsonFields, RecordFormsAndMessages) {
       [](JsonValue&& v) { return kPair.fromJsonValue(std::move(v)); });
 }
 
+// One row per place the text path can leave the reader when it reports an
+// error, with whitespace and line breaks around the spot that matters.
+TEST(JsonFields, ErrorPositionsFollowWhereTheReaderStands) {
+  struct PositionCase {
+    std::string_view input;
+    std::string (*read)(std::string_view);
+    std::string_view outcome;
+  };
+  auto pair = [](std::string_view t) { return outcomeOfText(t, [](JsonReader& r) { return kPair.fromJson(r); }); };
+  auto mixed = [](std::string_view t) { return outcomeOfText(t, [](JsonReader& r) { return kMixed.fromJson(r); }); };
+  auto strings = [](std::string_view t) { return outcomeOfText(t, listFromJson<std::string>); };
+  auto i32 = [](std::string_view t) { return outcomeOfText(t, JsonCodec<std::int32_t>::fromJson); };
+  auto character = [](std::string_view t) { return outcomeOfText(t, JsonCodec<char32_t>::fromJson); };
+  auto method = [](std::string_view t) { return outcomeOfText(t, enumFromJson<InputMethod>); };
+  constexpr std::string_view kUnknownX = "unknown field `x`, expected `qstring` or `current`";
+  constexpr std::string_view kBogus =
+      "unknown variant `bogus`, expected one of `traditional`, `smart`, `cangjie`, `simplex`";
+  const std::string unknownAt4 = std::string(kUnknownX) + " at line 1 column 4";
+  const std::string unknownAt6 = std::string(kUnknownX) + " at line 1 column 6";
+  const std::string unknownOnLine2 = std::string(kUnknownX) + " at line 2 column 1";
+  const std::string bogusAt7 = std::string(kBogus) + " at line 1 column 7";
+  const std::string bogusAt9 = std::string(kBogus) + " at line 1 column 9";
+  const PositionCase cases[] = {
+      // An unknown or repeated key: after the key and the whitespace after it.
+      {R"({"x"  :1})", pair, unknownAt6},
+      {"{\"x\"\n :1}", pair, unknownOnLine2},
+      {R"({"x"})", pair, unknownAt4},
+      {R"({"qstring":"a","qstring" })", pair, "duplicate field `qstring` at line 1 column 25"},
+      {R"({"qstring":"a","qstring"})", pair, "duplicate field `qstring` at line 1 column 24"},
+      // A missing key: after the closing brace, not the whitespace after it.
+      {R"({ "qstring":"a" } )", pair, "missing field `current` at line 1 column 17"},
+      // Too few elements: after the closing bracket.
+      {R"([ "a" ] )", pair, "invalid length 1, expected struct CandidateOverride with 2 elements at line 1 column 7"},
+      {"[\n]", mixed, "invalid length 0, expected struct Mixed with 3 elements at line 2 column 1"},
+      // Too many elements: at the first byte of the extra one, counted.
+      {R"(["a","b",  "c"])", pair, "trailing characters at line 1 column 12"},
+      {"[\"a\",\"b\",\n\"c\"]", pair, "trailing characters at line 2 column 1"},
+      // A scalar of the wrong kind: after the value, not the whitespace after it.
+      {R"({"qstring": true ,"current":"b"})", pair, "invalid type: boolean `true`, expected a string at line 1 column 16"},
+      {R"({"qstring":"中","current":-2.50})", pair,
+       "invalid type: floating point `-2.5`, expected a string at line 1 column 32"},
+      {R"({"tags":[],"note":7})", mixed, "invalid type: integer `7`, expected a string at line 1 column 19"},
+      // An array or object of the wrong kind: before its opening bracket or brace.
+      {R"({"qstring": {"a":1},"current":"b"})", pair, "invalid type: map, expected a string at line 1 column 12"},
+      {"\n  {}", strings, "invalid type: map, expected a sequence at line 2 column 2"},
+      {R"(["a", ["b"]])", strings, "invalid type: sequence, expected a string at line 1 column 6"},
+      {"  [1]", pair, "invalid type: integer `1`, expected a string at line 1 column 4"},
+      {" 5 ", pair, "invalid type: integer `5`, expected struct CandidateOverride at line 1 column 2"},
+      {" [] ", i32, "invalid type: sequence, expected i32 at line 1 column 1"},
+      // Out of range, or not one character: after the value.
+      {" 2147483648 ", i32, "invalid value: integer `2147483648`, expected i32 at line 1 column 11"},
+      {"\n -2147483649", i32, "invalid value: integer `-2147483649`, expected i32 at line 2 column 12"},
+      {R"("中文" )", character, "invalid value: string \"中文\", expected a character at line 1 column 8"},
+      // An unknown enumeration name: just after its closing quotation mark.
+      {R"("bogus" )", method, bogusAt7},
+      {R"({ "bogus" : null })", method, bogusAt9},
+      // A duplicate whose first value was null still counts as given.
+      {R"({"tags":[],"note":null,"note":"n"})", mixed, "duplicate field `note` at line 1 column 29"},
+  };
+  for (const PositionCase& c : cases) {
+    EXPECT_EQ(c.read(c.input), c.outcome) << c.input;
+  }
+}
+
 TEST(JsonFields, DefaultsOptionalsAndLists) {
   const Case cases[] = {
       {Path::Both, R"({"tags":[]})", "ok"},
@@ -198,6 +262,15 @@ TEST(JsonFields, EnumerationsOnBothPaths) {
       {Path::Text, "", "EOF while parsing a value at line 1 column 0"},
   };
   runCases(cases, enumFromJson<InputMethod>, enumFromJsonValue<InputMethod>);
+
+  // The object form is a nesting level of its own: it fits at level 127, not 128.
+  for (int open : {126, 127}) {
+    JsonReader reader(R"({"smart":null})");
+    for (int i = 0; i < open; ++i) ASSERT_TRUE(reader.enterNested());
+    auto method = enumFromJson<InputMethod>(reader);
+    EXPECT_EQ(method ? "ok" : method.error().toString(),
+              open == 126 ? "ok" : "recursion limit exceeded at line 1 column 1");
+  }
 }
 
 }  // namespace

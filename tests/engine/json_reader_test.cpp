@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace quillmark {
@@ -47,8 +49,8 @@ TEST(JsonReader, SyntaxErrorsCarryMessageAndPosition) {
       {"1e400", "number out of range at line 1 column 5"},
       {"-1e400", "number out of range at line 1 column 6"},
       {"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
-      {"\"\\ud800\"", "unexpected end of hex escape at line 1 column 7"},
-      {"\"\\ud800\\n\"", "unexpected end of hex escape at line 1 column 8"},
+      {"\"\\ud800\"", "unexpected end of hex escape at line 1 column 8"},
+      {"\"\\ud800\\n\"", "unexpected end of hex escape at line 1 column 9"},
       {"\"\\ud800\\u0041\"", "lone leading surrogate in hex escape at line 1 column 13"},
       {"\"a\tb\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
       {"{1:2}", "key must be a string at line 1 column 2"},
@@ -90,6 +92,36 @@ TEST(JsonReader, BuildsTreeWithNumberKindsAndDuplicateKeys) {
   EXPECT_EQ(members[6].value, JsonValue::number(-9223372036854775809.0));
   EXPECT_EQ(members[7].value, JsonValue::number(0.0));
   EXPECT_EQ(members[8].value, JsonValue::string("q"));
+}
+
+// Numbers round to the nearest double; one too small reads as zero with its
+// sign, one too large is refused.
+TEST(JsonReader, ReadsNumbersWithCorrectRounding) {
+  struct Case {
+    std::string text;
+    double value;
+  };
+  const Case cases[] = {
+      {"5e-324", 5e-324},
+      {"2.4703282292062328e-324", 5e-324},  // just above half the smallest subnormal
+      {"2.4703282292062327e-324", 0.0},     // just below it
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"0.001e-322", 0.0},
+      {"1.7976931348623158e308", 1.7976931348623157e308},
+      {"0.1", 0.1},
+      {"9007199254740993.0", 9007199254740992.0},  // a tie rounds to even
+      {"1" + std::string(400, '0') + "e-400", 1.0},
+  };
+  for (const Case& c : cases) {
+    auto value = parseJson(c.text);
+    ASSERT_TRUE(value) << c.text;
+    ASSERT_EQ(value->kind(), JsonValue::Kind::Float) << c.text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value->asFloat()), std::bit_cast<std::uint64_t>(c.value)) << c.text;
+  }
+  EXPECT_EQ(parseOutcome("1.7976931348623159e308"), "number out of range at line 1 column 22");
+  EXPECT_EQ(parseOutcome("[1000e306]"), "number out of range at line 1 column 9");
+  EXPECT_EQ(parseOutcome("1" + std::string(400, '0')), "number out of range at line 1 column 401");
 }
 
 TEST(JsonReader, DecodesSurrogatePairsToUtf8) {
