@@ -404,6 +404,15 @@ JsonResult<Modifiers> Modifiers::fromJson(JsonReader& reader) { return kModifier
 JsonResult<Modifiers> Modifiers::fromJsonValue(JsonValue&& value) {
   return kModifiersRecord.fromJsonValue(std::move(value));
 }
+JsonResult<std::size_t> Modifiers::fieldFromKey(std::string_view key) { return kModifiersRecord.fieldFromKey(key); }
+
+JsonResult<std::size_t> InputOperation::characterFieldFromKey(std::string_view key) {
+  return kKindRecord<Op::Character>.fieldFromKey(key);
+}
+
+JsonResult<std::size_t> InputOperation::finishCompositionFieldFromKey(std::string_view key) {
+  return kKindRecord<Op::FinishComposition>.fieldFromKey(key);
+}
 
 std::string_view InputOperation::tagName(std::size_t index) { return kTags[index]; }
 

@@ -35,6 +35,7 @@ struct Modifiers {
 
   static JsonResult<Modifiers> fromJson(JsonReader& reader);
   static JsonResult<Modifiers> fromJsonValue(JsonValue&& value);
+  static JsonResult<std::size_t> fieldFromKey(std::string_view key);
   friend bool operator==(const Modifiers&, const Modifiers&) = default;
 };
 
@@ -195,6 +196,9 @@ struct InputOperation {
   // Reads the tag at the reader: a string naming one of the kinds. Returns the
   // kind's index in `Kind`.
   static JsonResult<std::size_t> typeFromJson(JsonReader& reader);
+  // The member lookups of the "character" and "finish_composition" bodies.
+  static JsonResult<std::size_t> characterFieldFromKey(std::string_view key);
+  static JsonResult<std::size_t> finishCompositionFieldFromKey(std::string_view key);
 };
 
 }  // namespace quillmark
