@@ -61,6 +61,21 @@ std::optional<char32_t> soleScalar(std::string_view text) {
   return c;
 }
 
+// UTF-8 of a fold target, which is always a CJK ideograph in U+0800..U+3FFFF.
+std::uint8_t encodeIdeograph(char32_t c, char (&out)[4]) {
+  if (c <= 0xFFFF) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
 }  // namespace
 
 std::string_view commonCharacterList() { return kCommonCharacters; }
@@ -87,12 +102,7 @@ FoldedText toUnifiedIdeograph(std::string_view text) {
   FoldedText folded;
   folded.original_ = text;
   if (const auto c = soleScalar(text)) {
-    if (const auto target = unifiedIdeographOf(*c)) {
-      std::string bytes;  // at most four bytes: stays in the small-string buffer
-      appendUtf8(bytes, *target);
-      std::copy(bytes.begin(), bytes.end(), folded.bytes_);
-      folded.length_ = static_cast<std::uint8_t>(bytes.size());
-    }
+    if (const auto target = unifiedIdeographOf(*c)) folded.length_ = encodeIdeograph(*target, folded.bytes_);
   }
   return folded;
 }

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "engine/unicode_tables.h"
 #include "engine/utf8.h"
 
 namespace quillmark {
@@ -41,6 +42,12 @@ TEST(CommonCharacters, FoldsOneCompatibilityIdeographOnly) {
     if (!folded.folded()) {
       EXPECT_EQ(folded.view().data(), c.text.data()) << "copied: " << c.text;
     }
+  }
+}
+
+TEST(CommonCharacters, EveryPairFoldsToItsTarget) {
+  for (const CompatibilityPair& pair : kCompatibilityPairs) {
+    EXPECT_EQ(toUnifiedIdeograph(utf8(pair.source)).view(), utf8(pair.target)) << std::hex << static_cast<unsigned>(pair.source);
   }
 }
 
