@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/tagged_request.h"
+
 namespace quillmark {
 namespace {
 
@@ -300,13 +302,9 @@ template <>
 constexpr JsonRecord<Op::FinishComposition> kKindRecord<Op::FinishComposition>{
     {"struct variant InputOperation::FinishComposition", ""}, kFinishCompositionFields};
 
-// What stage 1 hands to stage 2: the members other than "type" (object form)
-// or the elements after the tag (array form), as one object or array value.
-using HeldValues = JsonValue;
-
-// Stage 2 for the kind with index I.
+// The second pass: the members of the kind with index I.
 template <std::size_t I>
-JsonResult<InputOperation> readKind(HeldValues&& held) {
+JsonResult<InputOperation> readKind(JsonValue&& held) {
   using K = std::variant_alternative_t<I, Op::Kind>;
   if constexpr (std::is_empty_v<K>) {
     // Kinds without members ignore whatever the object form holds besides the
@@ -322,7 +320,7 @@ JsonResult<InputOperation> readKind(HeldValues&& held) {
   }
 }
 
-using KindReader = JsonResult<InputOperation> (*)(HeldValues&&);
+using KindReader = JsonResult<InputOperation> (*)(JsonValue&&);
 
 template <std::size_t... I>
 constexpr std::array<KindReader, sizeof...(I)> kindReaders(std::index_sequence<I...>) {
@@ -330,73 +328,7 @@ constexpr std::array<KindReader, sizeof...(I)> kindReaders(std::index_sequence<I
 }
 constexpr auto kKindReaders = kindReaders(std::make_index_sequence<std::variant_size_v<Op::Kind>>());
 
-struct Stage1 {
-  std::size_t kind = 0;
-  HeldValues held;
-};
-
-// Object form, after "{" was taken: the tag may stand anywhere among the members.
-JsonResult<Stage1> readObjectForm(JsonReader& reader) {
-  std::optional<std::size_t> kind;
-  JsonObject members;
-  bool first = true;
-  while (true) {
-    auto key = reader.nextKey(first);
-    if (!key) return std::move(key).error();
-    if (!*key) break;
-    if (**key == "type") {
-      if (kind) return duplicateField("type");
-      if (auto ok = reader.expectColon(); !ok) return std::move(ok).error();
-      auto tag = InputOperation::typeFromJson(reader);
-      if (!tag) return std::move(tag).error();
-      kind = *tag;
-      continue;
-    }
-    if (auto ok = reader.expectColon(); !ok) return std::move(ok).error();
-    auto value = reader.readValue();
-    if (!value) return std::move(value).error();
-    members.push_back({std::move(**key), std::move(*value)});
-  }
-  if (!kind) return missingField("type");
-  return Stage1{*kind, JsonValue::object(std::move(members))};
-}
-
-// Array form, after "[" was taken: the tag, then the members in order.
-JsonResult<Stage1> readArrayForm(JsonReader& reader) {
-  bool first = true;
-  auto more = reader.nextElement(first);
-  if (!more) return std::move(more).error();
-  if (!*more) return missingField("type");
-  auto tag = InputOperation::typeFromJson(reader);
-  if (!tag) return std::move(tag).error();
-  JsonArray elements;
-  while (true) {
-    more = reader.nextElement(first);
-    if (!more) return std::move(more).error();
-    if (!*more) break;
-    auto value = reader.readValue();
-    if (!value) return std::move(value).error();
-    elements.push_back(std::move(*value));
-  }
-  return Stage1{*tag, JsonValue::array(std::move(elements))};
-}
-
-// Stage 1: the request's own object or array, up to its closing bracket.
-JsonResult<Stage1> readTaggedRequest(JsonReader& reader) {
-  const std::optional<char> peek = reader.peekAfterWhitespace();
-  if (!peek) return reader.errorAtNext("EOF while parsing a value");
-  if (*peek != '{' && *peek != '[') return reader.invalidTypeOfNext("internally tagged enum InputOperation");
-  if (auto ok = reader.enterNested(); !ok) return std::move(ok).error();
-  reader.advance();
-  // The closing bracket is looked for even after a failure, so that an error
-  // without a position (missing or duplicate tag) stands where that search ended.
-  auto body = *peek == '{' ? readObjectForm(reader) : readArrayForm(reader);
-  auto end = *peek == '{' ? reader.endObject() : reader.endArray();
-  reader.leaveNested();
-  if (!body) return reader.positioned(std::move(body).error());
-  if (!end) return std::move(end).error();
-  return body;
-}
+constexpr TaggedRequestShape kRequestShape{"type", "internally tagged enum InputOperation", kTags};
 
 }  // namespace
 
@@ -416,29 +348,11 @@ JsonResult<std::size_t> InputOperation::finishCompositionFieldFromKey(std::strin
 
 std::string_view InputOperation::tagName(std::size_t index) { return kTags[index]; }
 
-JsonResult<std::size_t> InputOperation::typeFromJson(JsonReader& reader) {
-  const std::optional<char> peek = reader.peekAfterWhitespace();
-  if (!peek) return reader.errorAtNext("EOF while parsing a value");
-  if (*peek != '"') return reader.invalidTypeOfNext("variant identifier");
-  reader.advance();
-  auto name = reader.readStringBody();
-  if (!name) return std::move(name).error();
-  for (std::size_t i = 0; i < kTags.size(); ++i) {
-    if (kTags[i] == *name) return i;
-  }
-  return reader.positioned(unknownVariant(*name, kTags));
-}
+JsonResult<std::size_t> InputOperation::typeFromJson(JsonReader& reader) { return readVariantTag(reader, kTags); }
 
 JsonResult<InputOperation> InputOperation::fromJson(std::string_view text) {
-  JsonReader reader(text);
-  auto request = readTaggedRequest(reader);
-  if (!request) return std::move(request).error();
-  // Stage 2 goes before the check for trailing text, so a bad member is reported
-  // even when garbage follows the request.
-  auto operation = kKindReaders[request->kind](std::move(request->held));
-  if (!operation) return operation;
-  if (auto done = reader.finish(); !done) return std::move(done).error();
-  return operation;
+  return readTaggedText(text, kRequestShape,
+                        [](std::size_t kind, JsonValue&& held) { return kKindReaders[kind](std::move(held)); });
 }
 
 }  // namespace quillmark
