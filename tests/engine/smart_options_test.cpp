@@ -137,6 +137,7 @@ TEST(SmartOptions, RefusedInputOnBothPaths) {
        ""},
       {"[true,true,false,false,false,10,false,false,null,true]", "trailing characters at line 1 column 50",
        "invalid length 10, expected 9 elements in sequence"},
+      {"[true,true,false,false,false,10,false,false,null,]", "trailing comma at line 1 column 50", ""},
       {"[true,true,1,false,false,10,false,false,null,true]",
        "invalid type: integer `1`, expected a boolean at line 1 column 12",
        "invalid type: integer `1`, expected a boolean"},
