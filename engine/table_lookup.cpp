@@ -88,7 +88,8 @@ struct PrefixList {
 
 // Runs the Cangjie prefix statement for `code` and gathers up to 36 ranked
 // candidates not already in `seen`. Rows are read in place; only a value that
-// enters the list is copied.
+// enters the list is copied. Like every model statement it is prepared per call;
+// as it runs on each key press it is the first to move to a per-connection cache.
 Result<std::vector<std::string>> collectPrefixCandidates(SqliteConnection& model, std::string_view code,
                                                          FoldedSet& seen, const CandidateFilter& filter) {
   auto stmt = SqliteStatement::prepare(model, kCangjiePrefixStatement);

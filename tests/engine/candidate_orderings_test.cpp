@@ -172,6 +172,7 @@ TEST(CandidateOrderings, ListEquality) {
       {"shorter", {{"k", "a", -1.0, -0.5}}, false},
       {"qstring", {{"k", "a", -1.0, -0.5}, {"K", "b", 0.0, -0.25}}, false},
       {"current", {{"k", "a", -1.0, -0.5}, {"k", "c", 0.0, -0.25}}, false},
+      {"probability", {{"k", "a", -1.5, -0.5}, {"k", "b", 0.0, -0.25}}, false},
       {"backoff", {{"k", "a", -1.0, -0.5}, {"k", "b", 0.0, -0.5}}, false},
   };
   for (const Case& c : cases) {

@@ -99,6 +99,8 @@ TEST_F(TableLookup, ExactWildcardAndPunctuationQueries) {
       {"punctuation half", CinTable::Simplex, ",", withPunctuation(PunctuationStyle::Half), {","}},
       {"punctuation original", CinTable::Cangjie, ",", {}, {}},
       {"lone wildcard asks punctuation", CinTable::Cangjie, "*", withPunctuation(PunctuationStyle::Mixed), {"＊"}},
+      {"lone wildcard asks half-width punctuation", CinTable::Cangjie, "*", withPunctuation(PunctuationStyle::Half),
+       {"*"}},
       {"no punctuation: code table", CinTable::Cangjie, "a", withPunctuation(PunctuationStyle::Half), {"日", "曰"}},
       {"wildcard before punctuation",
        CinTable::Cangjie,
@@ -138,23 +140,31 @@ TEST(WildcardCodeToGlob, TranslatesWildcardsAndBracketsLiterals) {
 }
 
 TEST_F(TableLookup, PrefixCandidatesFollowTheExactOnesByRank) {
-  SqliteConnection& db = open();
+  // A letter code in the mixed-width punctuation table: its values replace the code table's.
+  SqliteConnection& db = open("INSERT INTO \"Punctuations-cj-mixedwidth-cin\" VALUES ('ab', '〔');");
   struct Case {
     std::string code;
+    PunctuationStyle punctuation;
     Texts exact;
     Texts candidates;
   };
   const Case cases[] = {
       // 時 52, 問 139, 開 140, 間 162, 門 264, 明 392, 暗 1061; then the unranked in query order.
-      {"a", {"日", "曰"}, {"日", "曰", "時", "問", "開", "間", "門", "明", "暗", "昌", "晶", "閒", "盟", "晴"}},
-      {"an", {"門"}, {"門", "問", "開", "間", "閒"}},
-      {"ab", {"明"}, {"明", "盟"}},
-      {"anmt", {"開"}, {"開"}},
-      {"q", {}, {}},
+      {"a", PunctuationStyle::Original, {"日", "曰"},
+       {"日", "曰", "時", "問", "開", "間", "門", "明", "暗", "昌", "晶", "閒", "盟", "晴"}},
+      {"an", PunctuationStyle::Original, {"門"}, {"門", "問", "開", "間", "閒"}},
+      {"ab", PunctuationStyle::Original, {"明"}, {"明", "盟"}},
+      {"anmt", PunctuationStyle::Original, {"開"}, {"開"}},
+      {"q", PunctuationStyle::Original, {}, {}},
+      {"an", PunctuationStyle::Half, {"門"}, {"門", "問", "開", "間", "閒"}},
+      {"ab", PunctuationStyle::Half, {"明"}, {"明", "盟"}},
+      {"ab", PunctuationStyle::Mixed, {"〔"}, {"〔", "盟"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
-    auto result = lookupTableCodeUnfiltered(db, CinTable::Cangjie, c.code, withPrefix());
+    SCOPED_TRACE(c.code + " " + std::string(jsonName(c.punctuation)));
+    TableLookupOptions options = withPrefix();
+    options.punctuation = c.punctuation;
+    auto result = lookupTableCodeUnfiltered(db, CinTable::Cangjie, c.code, options);
     ASSERT_TRUE(result) << result.error().toString();
     EXPECT_EQ(result->exactCandidates, c.exact);
     EXPECT_EQ(result->candidates, c.candidates);
