@@ -87,6 +87,8 @@ Result<bool> SmartWalker::removeReading(SqliteConnection& model, std::size_t ind
 }
 
 std::optional<WalkSegment> SmartWalker::popFirstSegment() {
+  // Without readings "$" stands at position 1, and it is no segment.
+  if (readings_.empty()) return std::nullopt;
   const auto first = std::find_if(bestPath_.begin(), bestPath_.end(),
                                   [this](const PathStep& step) { return nodes_[step.nodeIndex].start == 1; });
   if (first == bestPath_.end()) return std::nullopt;
