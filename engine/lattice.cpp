@@ -54,6 +54,11 @@ const LatticeNode* findNode(const std::vector<LatticeNode>& nodes, std::size_t s
 
 }  // namespace
 
+const std::shared_ptr<const NodeContext>& emptyNodeContext() {
+  static const std::shared_ptr<const NodeContext> empty = std::make_shared<const NodeContext>();
+  return empty;
+}
+
 std::optional<std::string_view> variantGroupCode(std::string_view reading) {
   if (reading.size() != 2) return std::nullopt;
   for (const VariantKey& entry : kVariantKeys) {
@@ -111,7 +116,7 @@ Result<SmartWalker::SharedBigrams> SmartWalker::bigramsFor(SqliteConnection& mod
   return SharedBigrams(std::move(shared));
 }
 
-void SmartWalker::applyOverride(LatticeNode& node) const {
+void SmartWalker::applyOverride(LatticeNode& node, NodeContext& context) const {
   const std::string* overrideText = nullptr;
   const auto& overrides = userData_->overrides;
   for (auto it = overrides.rbegin(); it != overrides.rend(); ++it) {
@@ -134,8 +139,8 @@ void SmartWalker::applyOverride(LatticeNode& node) const {
   }
   node.candidates = std::make_shared<const std::vector<Unigram>>(std::move(reordered));
   // At the sentence start the override must also beat the first bigram choice.
-  const auto atStart = node.bigramCandidates.find(std::string_view());
-  if (atStart != node.bigramCandidates.end() && !atStart->second.empty() &&
+  const auto atStart = context.bigramCandidates.find(std::string_view());
+  if (atStart != context.bigramCandidates.end() && !atStart->second.empty() &&
       atStart->second.front().text != *overrideText) {
     const double probability = atStart->second.front().probability;
     atStart->second.insert(atStart->second.begin(), BigramCandidate{*overrideText, probability});
@@ -156,6 +161,7 @@ Result<void> SmartWalker::addNode(SqliteConnection& model, const std::string& ke
   node.span = span;
 
   // The predecessor is the first node ending here: the longest, then the first key.
+  NodeContext context;
   const auto predecessor = std::find_if(nodes_.begin(), nodes_.end(),
                                         [start](const LatticeNode& other) { return other.start + other.span == start; });
   if (predecessor != nodes_.end()) {
@@ -166,18 +172,23 @@ Result<void> SmartWalker::addNode(SqliteConnection& model, const std::string& ke
     auto bigrams = bigramsFor(model, bigramKey);
     if (!bigrams) return std::move(bigrams).error();
     for (const Bigram& bigram : **bigrams) {
-      auto entry = node.bigramCandidates.find(std::string_view(bigram.previous));
-      if (entry == node.bigramCandidates.end()) entry = node.bigramCandidates.emplace(bigram.previous, std::vector<BigramCandidate>()).first;
+      auto entry = context.bigramCandidates.find(std::string_view(bigram.previous));
+      if (entry == context.bigramCandidates.end()) {
+        entry = context.bigramCandidates.emplace(bigram.previous, std::vector<BigramCandidate>()).first;
+      }
       entry->second.push_back(BigramCandidate{bigram.current, bigram.probability});
     }
     auto previousCandidates = fetchShared(model, predecessorKey);
     if (!previousCandidates) return std::move(previousCandidates).error();
     for (const Unigram& candidate : **previousCandidates) {
-      node.backoffByPrevious.insert_or_assign(candidate.current, candidate.backoff);
+      context.backoffByPrevious.insert_or_assign(candidate.current, candidate.backoff);
     }
   }
 
-  if (learning_.candidateOverrides) applyOverride(node);
+  if (learning_.candidateOverrides) applyOverride(node, context);
+  if (!context.bigramCandidates.empty() || !context.backoffByPrevious.empty()) {
+    node.context = std::make_shared<const NodeContext>(std::move(context));
+  }
   nodes_.push_back(std::move(node));
   sortLatticeNodes(nodes_);
   return {};

@@ -1,6 +1,7 @@
 // lattice_cache.h — the bounded cache of the Smart walker: one list per key, at
-// most 200 keys, the key inserted first evicted first. Stored lists are immutable
-// and shared, so copying a cache (the session's rollback copy) copies pointers.
+// most 200 keys, the key inserted first evicted first. Copies share the stored
+// data until one of them inserts or clears, so the session's rollback copy of a
+// walker costs a pointer while the caches stay warm.
 #pragma once
 
 #include <cstddef>
@@ -24,39 +25,52 @@ class LatticeCache {
   // The stored list, or null when the key is absent. Look-ups never change the
   // eviction order.
   SharedList find(std::string_view key) const {
-    const auto it = entries_.find(key);
-    return it == entries_.end() ? nullptr : it->second;
+    if (!data_) return nullptr;
+    const auto it = data_->entries.find(key);
+    return it == data_->entries.end() ? nullptr : it->second;
   }
 
   // Stores `list` under `key` unless the key is present, in which case nothing
   // changes. A new key past the capacity evicts the oldest inserted key first.
   void insertIfAbsent(std::string_view key, SharedList list) {
-    if (entries_.find(key) != entries_.end()) return;
-    if (order_.size() >= kCapacity) {
-      entries_.erase(order_.front());
-      order_.pop_front();
+    if (find(key) != nullptr) return;
+    Data& data = mutableData();
+    if (data.order.size() >= kCapacity) {
+      data.entries.erase(data.order.front());
+      data.order.pop_front();
     }
-    order_.emplace_back(key);
-    entries_.emplace(order_.back(), std::move(list));
+    data.order.emplace_back(key);
+    data.entries.emplace(data.order.back(), std::move(list));
   }
 
-  void clear() {
-    order_.clear();
-    entries_.clear();
-  }
+  void clear() { data_.reset(); }
 
-  std::size_t size() const noexcept { return order_.size(); }
+  std::size_t size() const noexcept { return data_ ? data_->order.size() : 0; }
   // Keys in insertion order, oldest first.
-  const std::deque<std::string>& keys() const noexcept { return order_; }
+  std::deque<std::string> keys() const { return data_ ? data_->order : std::deque<std::string>(); }
 
  private:
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
   };
+  struct Data {
+    std::deque<std::string> order;
+    std::unordered_map<std::string, SharedList, Hash, std::equal_to<>> entries;
+  };
 
-  std::deque<std::string> order_;
-  std::unordered_map<std::string, SharedList, Hash, std::equal_to<>> entries_;
+  // The data to change, copied first while another cache shares it. A cache
+  // belongs to one session, used under its lock, so the count is stable here.
+  Data& mutableData() {
+    if (!data_) {
+      data_ = std::make_shared<Data>();
+    } else if (data_.use_count() != 1) {
+      data_ = std::make_shared<Data>(*data_);
+    }
+    return *data_;
+  }
+
+  std::shared_ptr<Data> data_;
 };
 
 }  // namespace quillmark

@@ -16,13 +16,14 @@ NodeScore scoreNode(const LatticeNode& node, std::string_view previous, bool use
     if (candidates.empty()) return {std::string_view(), fallbackProbability};
     return {candidates.front().current, candidates.front().probability};
   }
-  const auto backoff = node.backoffByPrevious.find(previous);
-  const double b = backoff != node.backoffByPrevious.end() ? backoff->second : fallbackBackoff;
+  const NodeContext& context = *node.context;
+  const auto backoff = context.backoffByPrevious.find(previous);
+  const double b = backoff != context.backoffByPrevious.end() ? backoff->second : fallbackBackoff;
   NodeScore unigram = candidates.empty() ? NodeScore{std::string_view(), b + fallbackProbability}
                                          : NodeScore{candidates.front().current, b + candidates.front().probability};
-  const auto bigrams = node.bigramCandidates.find(previous);
+  const auto bigrams = context.bigramCandidates.find(previous);
   // Only the first bigram candidate competes; a NaN compares false and never wins.
-  if (bigrams != node.bigramCandidates.end() && !bigrams->second.empty() &&
+  if (bigrams != context.bigramCandidates.end() && !bigrams->second.empty() &&
       bigrams->second.front().probability > unigram.score) {
     return {bigrams->second.front().text, bigrams->second.front().probability};
   }

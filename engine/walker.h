@@ -138,7 +138,7 @@ class SmartWalker {
 
   Result<void> addNode(SqliteConnection& model, const std::string& key, std::size_t start, std::size_t span);
   Result<SharedBigrams> bigramsFor(SqliteConnection& model, const std::string& bigramKey);
-  void applyOverride(LatticeNode& node) const;
+  void applyOverride(LatticeNode& node, NodeContext& context) const;
 
   WalkMemo::Entry bestEntryFrom(std::size_t position, std::string_view previous, WalkMemo& memo) const;
 

@@ -60,13 +60,13 @@ TEST_F(Lattice, NodesCarryTheirPredecessorsBigramsAndBackoffs) {
   SmartWalker walker = walkerWith({"\\O", ":W"});
   EXPECT_EQ(shapesOf(walker), (Shapes{{0, 1, "!"}, {1, 1, "\\O"}, {1, 2, "\\O:W"}, {2, 1, ":W"}, {3, 1, "$"}}));
   const LatticeNode& hao = node(walker, 2, 1, ":W");
-  EXPECT_EQ(hao.bigramCandidates, (decltype(hao.bigramCandidates){{"你", {{"好", -1.2}}}}));
-  EXPECT_EQ(hao.backoffByPrevious, (decltype(hao.backoffByPrevious){{"你", -1.1}, {"妳", -99.0}, {"擬", -99.0}}));
+  EXPECT_EQ(hao.context->bigramCandidates, (decltype(hao.context->bigramCandidates){{"你", {{"好", -1.2}}}}));
+  EXPECT_EQ(hao.context->backoffByPrevious, (decltype(hao.context->backoffByPrevious){{"你", -1.1}, {"妳", -99.0}, {"擬", -99.0}}));
   // "$" follows the longest node ending before it.
   const LatticeNode& end = node(walker, 3, 1, "$");
-  EXPECT_EQ(end.backoffByPrevious, (decltype(end.backoffByPrevious){{"你好", -0.6}}));
-  EXPECT_TRUE(end.bigramCandidates.empty());
-  EXPECT_TRUE(node(walker, 0, 1, "!").backoffByPrevious.empty());
+  EXPECT_EQ(end.context->backoffByPrevious, (decltype(end.context->backoffByPrevious){{"你好", -0.6}}));
+  EXPECT_TRUE(end.context->bigramCandidates.empty());
+  EXPECT_TRUE(node(walker, 0, 1, "!").context->backoffByPrevious.empty());
   // In the order the two insertions first asked for them.
   EXPECT_EQ(walker.bigramCache().keys(),
             (std::deque<std::string>{"! \\O", "\\O $", "! \\O:W", "\\O :W", "\\O:W $"}));
@@ -161,7 +161,7 @@ TEST_F(Lattice, LearnedBigramsComeFirstUnlessFilteredOut) {
     SCOPED_TRACE(c.name);
     Refusals refusals{c.rejected};
     SmartWalker walker = walkerWith({"\\O", ":W"}, data, c.learning, refusals.filter());
-    EXPECT_EQ(node(walker, 2, 1, ":W").bigramCandidates, c.expected);
+    EXPECT_EQ(node(walker, 2, 1, ":W").context->bigramCandidates, c.expected);
     EXPECT_EQ(walker.bigramCache().find("\\O :W") != nullptr, c.cached);
   }
 }
@@ -191,7 +191,7 @@ TEST_F(Lattice, LearnedOverrideMovesItsTextToTheFront) {
     SmartWalker walker = walkerWith({"GK"}, data, c.on ? overrides : LearningOptions{});
     const LatticeNode& wen = node(walker, 1, 1, "GK");
     EXPECT_EQ(candidateTexts(wen), c.candidates);
-    EXPECT_EQ(wen.bigramCandidates.at(""), c.atStart);
+    EXPECT_EQ(wen.context->bigramCandidates.at(""), c.atStart);
     EXPECT_EQ(walker.composedText(), c.composed);
     // The cache keeps the model's ranking.
     EXPECT_EQ(walker.unigramCache().find("GK")->front().current, "文");

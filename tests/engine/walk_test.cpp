@@ -26,12 +26,13 @@ TEST(ScoreNode, PinsUnigramsBackoffAndBigrams) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   const std::vector<Unigram> wen = {{"GK", "文", -3.3, -0.8}, {"GK", "聞", -4.0, -0.7}};
   LatticeNode plain = nodeWith(wen);
-  plain.backoffByPrevious = {{"中", -1.0}, {"你", -0.5}};
-  plain.bigramCandidates = {{"中", {{"聞", -4.5}, {"蚊", -0.1}}},  // only the first entry competes
-                            {"你", {{"聞", -3.8}}},                  // exactly -0.5 + -3.3: no win
-                            {"我", {{"蚊", -1.0}}},                  // no backoff for 我: fallback
-                            {"台", {}},
-                            {"他", {{"紋", kNaN}}}};
+  plain.context = std::make_shared<const NodeContext>(
+      NodeContext{{{"中", {{"聞", -4.5}, {"蚊", -0.1}}},  // only the first entry competes
+                   {"你", {{"聞", -3.8}}},                  // exactly -0.5 + -3.3: no win
+                   {"我", {{"蚊", -1.0}}},                  // no backoff for 我: fallback
+                   {"台", {}},
+                   {"他", {{"紋", kNaN}}}},
+                  {{"中", -1.0}, {"你", -0.5}}});
   LatticeNode pinned = plain;
   pinned.pinnedText = "蚊";
   const LatticeNode empty = nodeWith({});
@@ -67,8 +68,7 @@ TEST(ScoreNode, PinsUnigramsBackoffAndBigrams) {
 
 TEST(ScoreNode, BigramBeatsBackoffPlusUnigram) {
   LatticeNode node = nodeWith({{":W", "好", -3.0, -0.9}});
-  node.backoffByPrevious = {{"你", -1.1}};
-  node.bigramCandidates = {{"你", {{"好", -1.2}}}};
+  node.context = std::make_shared<const NodeContext>(NodeContext{{{"你", {{"好", -1.2}}}}, {{"你", -1.1}}});
   const NodeScore score = scoreNode(node, "你", true, -99.0, -99.0);
   EXPECT_EQ(score.text, "好");
   EXPECT_EQ(score.score, -1.2);
