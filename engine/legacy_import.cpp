@@ -99,19 +99,6 @@ Result<double> parseLegacyProbabilityText(std::string_view text) {
   return value;
 }
 
-template <typename Record, typename ReadRecord>
-Result<std::vector<Record>> readRows(SqliteConnection& source, std::string_view sql, ReadRecord&& readRecord) {
-  std::vector<Record> rows;
-  auto read = forEachUserRow(source, sql, [&](const SqliteStatement& row) -> Result<void> {
-    auto record = readRecord(row);
-    if (!record) return std::move(record).error();
-    rows.push_back(std::move(*record));
-    return {};
-  });
-  if (!read) return std::move(read).error();
-  return rows;
-}
-
 // Reads one optional legacy table when it exists, after checking its columns.
 template <typename List, typename Reader>
 Result<bool> readOptionalTable(SqliteConnection& source, std::string_view table,
@@ -213,55 +200,15 @@ Result<double> readLegacyProbability(const SqliteStatement& row, int column) {
 }
 
 Result<std::vector<Unigram>> readUserUnigramRows(SqliteConnection& source) {
-  return readRows<Unigram>(source, "SELECT qstring,current,probability,backoff FROM user_unigrams ORDER BY rowid",
-                           [](const SqliteStatement& row) -> Result<Unigram> {
-                             auto qstring = readUserText(row, 0);
-                             if (!qstring) return std::move(qstring).error();
-                             auto current = readUserText(row, 1);
-                             if (!current) return std::move(current).error();
-                             auto probability = readLegacyProbability(row, 2);
-                             if (!probability) return std::move(probability).error();
-                             auto backoff = readLegacyProbability(row, 3);
-                             if (!backoff) return std::move(backoff).error();
-                             Unigram phrase{std::move(*qstring), std::move(*current), *probability, *backoff};
-                             if (auto valid = validateUnigram(phrase); !valid) return std::move(valid).error();
-                             return phrase;
-                           });
-}
-
-Result<std::vector<CandidateOverride>> readOverrideRows(SqliteConnection& source) {
-  return readRows<CandidateOverride>(source, "SELECT qstring,current FROM user_candidate_override_cache ORDER BY rowid",
-                                     [](const SqliteStatement& row) -> Result<CandidateOverride> {
-                                       auto qstring = readUserText(row, 0);
-                                       if (!qstring) return std::move(qstring).error();
-                                       auto current = readUserText(row, 1);
-                                       if (!current) return std::move(current).error();
-                                       const UserDataChange asChange{UserDataChange::SetOverride{*current, *qstring}};
-                                       if (auto valid = validateUserDataChange(asChange); !valid)
-                                         return std::move(valid).error();
-                                       return CandidateOverride{std::move(*qstring), std::move(*current)};
-                                     });
+  return readUnigramRows(source, readLegacyProbability);
 }
 
 Result<std::vector<Bigram>> readBigramCacheRows(SqliteConnection& source) {
-  return readRows<Bigram>(source, "SELECT qstring,previous,current,probability FROM user_bigram_cache ORDER BY rowid",
-                          [](const SqliteStatement& row) -> Result<Bigram> {
-                            auto qstring = readUserText(row, 0);
-                            if (!qstring) return std::move(qstring).error();
-                            auto previous = readUserText(row, 1);
-                            if (!previous) return std::move(previous).error();
-                            auto current = readUserText(row, 2);
-                            if (!current) return std::move(current).error();
-                            auto probability = readLegacyProbability(row, 3);
-                            if (!probability) return std::move(probability).error();
-                            Bigram bigram{std::move(*qstring), std::move(*previous), std::move(*current), *probability};
-                            if (auto valid = validateBigram(bigram); !valid) return std::move(valid).error();
-                            return bigram;
-                          });
+  return readBigramRows(source, readLegacyProbability);
 }
 
 Result<std::vector<TableLearning>> readLegacyFrequencies(SqliteConnection& source, std::string_view method) {
-  return readRows<TableLearning>(
+  return readUserRows<TableLearning>(
       source, "SELECT key,value,count FROM user_frequency ORDER BY rowid",
       [&](const SqliteStatement& row) -> Result<TableLearning> {
         auto code = readUserText(row, 0);

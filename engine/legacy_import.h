@@ -33,8 +33,10 @@ Result<UserData> readLegacyUserData(SqliteConnection& source, std::optional<std:
 // A finite double from REAL, INTEGER or a TEXT that is wholly a decimal number.
 Result<double> readLegacyProbability(const SqliteStatement& row, int column);
 
+// The legacy table readers: readUnigramRows and readBigramRows (user_data.h) with
+// readLegacyProbability. The override cache has no number column and is read with
+// readOverrideRows (user_data.h) as in the current format.
 Result<std::vector<Unigram>> readUserUnigramRows(SqliteConnection& source);
-Result<std::vector<CandidateOverride>> readOverrideRows(SqliteConnection& source);
 Result<std::vector<Bigram>> readBigramCacheRows(SqliteConnection& source);
 Result<std::vector<TableLearning>> readLegacyFrequencies(SqliteConnection& source, std::string_view method);
 

@@ -38,54 +38,15 @@ Result<UserData> loadUserData(SqliteConnection& db) {
   data.generation = metadata->generation;
   data.revision = metadata->revision;
 
-  auto phrases = forEachUserRow(db, "SELECT qstring,current,probability,backoff FROM user_unigrams ORDER BY rowid",
-                                [&](const SqliteStatement& row) -> Result<void> {
-                                  auto qstring = readUserText(row, 0);
-                                  if (!qstring) return std::move(qstring).error();
-                                  auto current = readUserText(row, 1);
-                                  if (!current) return std::move(current).error();
-                                  auto probability = readUserReal(row, 2);
-                                  if (!probability) return std::move(probability).error();
-                                  auto backoff = readUserReal(row, 3);
-                                  if (!backoff) return std::move(backoff).error();
-                                  Unigram phrase{std::move(*qstring), std::move(*current), *probability, *backoff};
-                                  if (auto valid = validateUnigram(phrase); !valid) return valid;
-                                  data.phrases.push_back(std::move(phrase));
-                                  return {};
-                                });
+  auto phrases = readUnigramRows(db, readUserReal);
   if (!phrases) return std::move(phrases).error();
-
-  auto overrides = forEachUserRow(db, "SELECT qstring,current FROM user_candidate_override_cache ORDER BY rowid",
-                                  [&](const SqliteStatement& row) -> Result<void> {
-                                    auto qstring = readUserText(row, 0);
-                                    if (!qstring) return std::move(qstring).error();
-                                    auto current = readUserText(row, 1);
-                                    if (!current) return std::move(current).error();
-                                    CandidateOverride entry{std::move(*qstring), std::move(*current)};
-                                    if (auto valid = validateOverride(entry); !valid) return valid;
-                                    data.overrides.push_back(std::move(entry));
-                                    return {};
-                                  });
+  data.phrases = std::move(*phrases);
+  auto overrides = readOverrideRows(db);
   if (!overrides) return std::move(overrides).error();
-
-  auto bigrams =
-      forEachUserRow(db, "SELECT qstring,previous,current,probability FROM user_bigram_cache ORDER BY rowid",
-                     [&](const SqliteStatement& row) -> Result<void> {
-                       auto qstring = readUserText(row, 0);
-                       if (!qstring) return std::move(qstring).error();
-                       auto previous = readUserText(row, 1);
-                       if (!previous) return std::move(previous).error();
-                       auto current = readUserText(row, 2);
-                       if (!current) return std::move(current).error();
-                       auto probability = readUserReal(row, 3);
-                       if (!probability) return std::move(probability).error();
-                       Bigram bigram{std::move(*qstring), std::move(*previous), std::move(*current), *probability};
-                       if (auto valid = validateBigram(bigram); !valid) return valid;
-                       data.bigrams.push_back(std::move(bigram));
-                       return {};
-                     });
+  data.overrides = std::move(*overrides);
+  auto bigrams = readBigramRows(db, readUserReal);
   if (!bigrams) return std::move(bigrams).error();
-
+  data.bigrams = std::move(*bigrams);
   auto table = readTableLearningRows(db);
   if (!table) return std::move(table).error();
   data.table = std::move(*table);
@@ -97,25 +58,72 @@ Result<UserData> loadUserData(SqliteConnection& db) {
   return data;
 }
 
+Result<std::vector<Unigram>> readUnigramRows(SqliteConnection& db, ProbabilityReader readProbability) {
+  return readUserRows<Unigram>(db, "SELECT qstring,current,probability,backoff FROM user_unigrams ORDER BY rowid",
+                               [&](const SqliteStatement& row) -> Result<Unigram> {
+                                 auto qstring = readUserText(row, 0);
+                                 if (!qstring) return std::move(qstring).error();
+                                 auto current = readUserText(row, 1);
+                                 if (!current) return std::move(current).error();
+                                 auto probability = readProbability(row, 2);
+                                 if (!probability) return std::move(probability).error();
+                                 auto backoff = readProbability(row, 3);
+                                 if (!backoff) return std::move(backoff).error();
+                                 Unigram phrase{std::move(*qstring), std::move(*current), *probability, *backoff};
+                                 if (auto valid = validateUnigram(phrase); !valid) return std::move(valid).error();
+                                 return phrase;
+                               });
+}
+
+Result<std::vector<CandidateOverride>> readOverrideRows(SqliteConnection& db) {
+  return readUserRows<CandidateOverride>(db, "SELECT qstring,current FROM user_candidate_override_cache ORDER BY rowid",
+                                         [](const SqliteStatement& row) -> Result<CandidateOverride> {
+                                           auto qstring = readUserText(row, 0);
+                                           if (!qstring) return std::move(qstring).error();
+                                           auto current = readUserText(row, 1);
+                                           if (!current) return std::move(current).error();
+                                           CandidateOverride entry{std::move(*qstring), std::move(*current)};
+                                           if (auto valid = validateOverride(entry); !valid) {
+                                             return std::move(valid).error();
+                                           }
+                                           return entry;
+                                         });
+}
+
+Result<std::vector<Bigram>> readBigramRows(SqliteConnection& db, ProbabilityReader readProbability) {
+  return readUserRows<Bigram>(
+      db, "SELECT qstring,previous,current,probability FROM user_bigram_cache ORDER BY rowid",
+      [&](const SqliteStatement& row) -> Result<Bigram> {
+        auto qstring = readUserText(row, 0);
+        if (!qstring) return std::move(qstring).error();
+        auto previous = readUserText(row, 1);
+        if (!previous) return std::move(previous).error();
+        auto current = readUserText(row, 2);
+        if (!current) return std::move(current).error();
+        auto probability = readProbability(row, 3);
+        if (!probability) return std::move(probability).error();
+        Bigram bigram{std::move(*qstring), std::move(*previous), std::move(*current), *probability};
+        if (auto valid = validateBigram(bigram); !valid) return std::move(valid).error();
+        return bigram;
+      });
+}
+
 Result<std::vector<TableLearning>> readTableLearningRows(SqliteConnection& db) {
-  std::vector<TableLearning> rows;
-  auto read = forEachUserRow(db, "SELECT method,code,current,count FROM table_learning ORDER BY rowid",
-                             [&](const SqliteStatement& row) -> Result<void> {
-                               auto method = readUserText(row, 0);
-                               if (!method) return std::move(method).error();
-                               auto code = readUserText(row, 1);
-                               if (!code) return std::move(code).error();
-                               auto current = readUserText(row, 2);
-                               if (!current) return std::move(current).error();
-                               auto count = readUserInteger(row, 3);
-                               if (!count) return std::move(count).error();
-                               TableLearning entry{std::move(*method), std::move(*code), std::move(*current), *count};
-                               if (auto valid = validateTableLearning(entry); !valid) return valid;
-                               rows.push_back(std::move(entry));
-                               return {};
-                             });
-  if (!read) return std::move(read).error();
-  return rows;
+  return readUserRows<TableLearning>(
+      db, "SELECT method,code,current,count FROM table_learning ORDER BY rowid",
+      [](const SqliteStatement& row) -> Result<TableLearning> {
+        auto method = readUserText(row, 0);
+        if (!method) return std::move(method).error();
+        auto code = readUserText(row, 1);
+        if (!code) return std::move(code).error();
+        auto current = readUserText(row, 2);
+        if (!current) return std::move(current).error();
+        auto count = readUserInteger(row, 3);
+        if (!count) return std::move(count).error();
+        TableLearning entry{std::move(*method), std::move(*code), std::move(*current), *count};
+        if (auto valid = validateTableLearning(entry); !valid) return std::move(valid).error();
+        return entry;
+      });
 }
 
 Result<void> validateUserData(const UserData& data) {

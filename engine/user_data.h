@@ -56,6 +56,18 @@ Result<void> validateTableLearningMethod(std::string_view method);  // "traditio
 // NUL byte, or is empty and `allowEmpty` is off.
 Result<void> requireNonemptyText(std::string_view text, std::string_view label, bool allowEmpty = false);
 
+// Reads a number column of the current row: readUserReal for the user database,
+// a looser reader for legacy files, which may hold the number as text.
+using ProbabilityReader = Result<double> (*)(const SqliteStatement& row, int column);
+
+// The rows of user_unigrams, user_candidate_override_cache and user_bigram_cache in
+// rowid order: the texts read with readUserText, the numbers with `readProbability`,
+// each record checked with its rule (validateUnigram, the override's two texts,
+// validateBigram). The tables have this layout in the current and the legacy format.
+Result<std::vector<Unigram>> readUnigramRows(SqliteConnection& db, ProbabilityReader readProbability);
+Result<std::vector<CandidateOverride>> readOverrideRows(SqliteConnection& db);
+Result<std::vector<Bigram>> readBigramRows(SqliteConnection& db, ProbabilityReader readProbability);
+
 // The rows of table_learning in rowid order, each checked with validateTableLearning.
 Result<std::vector<TableLearning>> readTableLearningRows(SqliteConnection& db);
 

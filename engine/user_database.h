@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/result.h"
 #include "engine/sqlite.h"
@@ -92,6 +93,21 @@ Result<void> forEachUserRow(SqliteConnection& db, std::string_view sql, ReadRow&
     if (!*row) return {};
     if (auto read = readRow(static_cast<const SqliteStatement&>(*stmt)); !read) return read;
   }
+}
+
+// forEachUserRow that collects what `readRecord` makes of each row (a Result<Record>),
+// in row order; the first failure is returned instead.
+template <typename Record, typename ReadRecord>
+Result<std::vector<Record>> readUserRows(SqliteConnection& db, std::string_view sql, ReadRecord&& readRecord) {
+  std::vector<Record> rows;
+  auto read = forEachUserRow(db, sql, [&](const SqliteStatement& row) -> Result<void> {
+    auto record = readRecord(row);
+    if (!record) return std::move(record).error();
+    rows.push_back(std::move(*record));
+    return {};
+  });
+  if (!read) return std::move(read).error();
+  return rows;
 }
 
 // Runs ROLLBACK when the connection is inside a transaction; its failure is ignored.
