@@ -30,6 +30,18 @@ EncodeOptions encodeOptions(EncodeSeparator separator, ComponentPolicy component
   return {separator, components, empty, requirePhonetic};
 }
 
+// Shorthands for the option values in the tables below.
+constexpr auto kComma = EncodeSeparator::Comma;
+constexpr auto kWhitespace = EncodeSeparator::Whitespace;
+constexpr auto kReplace = ComponentPolicy::ReplaceKnown;
+constexpr auto kUnique = ComponentPolicy::UniqueKnown;
+constexpr auto kSkip = EmptySyllablePolicy::Skip;
+constexpr auto kReject = EmptySyllablePolicy::Reject;
+constexpr DecodeOptions kSpaceSeparated{DecodeSeparator::Space};
+constexpr DecodeOptions kCanonical{DecodeSeparator::Comma, QueryPolicy::Canonical};
+constexpr DecodeOptions kIgnoreTail{DecodeSeparator::Comma, QueryPolicy::PrintableModulo, OddTailPolicy::Ignore};
+constexpr DecodeOptions kOmitLeading{DecodeSeparator::Comma, QueryPolicy::PrintableModulo, OddTailPolicy::Reject, true};
+
 TEST(ReadingCodec, DescribesEveryError) {
   struct Case {
     ReadingCodecError error;
@@ -59,12 +71,6 @@ TEST(ReadingCodec, DefaultOptions) {
 }
 
 TEST(ReadingCodec, Encodes) {
-  const auto comma = EncodeSeparator::Comma;
-  const auto space = EncodeSeparator::Whitespace;
-  const auto replace = ComponentPolicy::ReplaceKnown;
-  const auto unique = ComponentPolicy::UniqueKnown;
-  const auto skip = EmptySyllablePolicy::Skip;
-  const auto reject = EmptySyllablePolicy::Reject;
   struct Case {
     std::string_view reading;
     EncodeOptions options;
@@ -78,15 +84,15 @@ TEST(ReadingCodec, Encodes) {
       {"", {}, {"", "", 0}},
       {",", {}, {"", "", 0}},
       {"ㄇㄚˇ, ㄇㄚ", {}, {"KP<1", "ㄇㄚˇ,ㄇㄚ", 2}},  // the space is unknown and ignored
-      {"ㄇㄚˇ, ㄇㄚ", encodeOptions(comma, unique, reject), {"KP<1", "ㄇㄚˇ,ㄇㄚ", 2}},  // trimmed first
-      {" \t\r\nㄇㄚˇ \n", encodeOptions(comma, unique, reject), {"KP", "ㄇㄚˇ", 1}},
+      {"ㄇㄚˇ, ㄇㄚ", encodeOptions(kComma, kUnique, kReject), {"KP<1", "ㄇㄚˇ,ㄇㄚ", 2}},  // trimmed first
+      {" \t\r\nㄇㄚˇ \n", encodeOptions(kComma, kUnique, kReject), {"KP", "ㄇㄚˇ", 1}},
       {"ㄇㄇ", {}, {"30", "ㄇ", 1}},
       {"ㄅㄇ", {}, {"30", "ㄇ", 1}},  // the later component of a class wins
       {"ˇ", {}, {"?O", "ˇ", 1}},
-      {"ㄇㄚˇ ㄇㄚ", encodeOptions(space, replace, skip), {"KP<1", "ㄇㄚˇ ㄇㄚ", 2}},
-      {"\t\vㄇㄚˇ\f\r\n ㄇㄚ  ", encodeOptions(space, unique, reject), {"KP<1", "ㄇㄚˇ ㄇㄚ", 2}},
-      {"", encodeOptions(space, replace, skip), {"", "", 0}},
-      {"ㄇㄚˇ,ㄇㄚ", encodeOptions(space, replace, skip), {"KP", "ㄇㄚˇ", 1}},  // comma ignored, one item
+      {"ㄇㄚˇ ㄇㄚ", encodeOptions(kWhitespace, kReplace, kSkip), {"KP<1", "ㄇㄚˇ ㄇㄚ", 2}},
+      {"\t\vㄇㄚˇ\f\r\n ㄇㄚ  ", encodeOptions(kWhitespace, kUnique, kReject), {"KP<1", "ㄇㄚˇ ㄇㄚ", 2}},
+      {"", encodeOptions(kWhitespace, kReplace, kSkip), {"", "", 0}},
+      {"ㄇㄚˇ,ㄇㄚ", encodeOptions(kWhitespace, kReplace, kSkip), {"KP", "ㄇㄚˇ", 1}},  // comma ignored, one item
       {"ma3ㄇㄚˇ", {}, {"KP", "ㄇㄚˇ", 1}},
       {"ㄙㄩㄦ˙", {}, {"|}", "ㄙㄩㄦ˙", 1}},
       {"\xffㄇ", {}, {"30", "ㄇ", 1}},  // a malformed byte is an unknown character
@@ -98,12 +104,6 @@ TEST(ReadingCodec, Encodes) {
 }
 
 TEST(ReadingCodec, EncodeErrors) {
-  const auto comma = EncodeSeparator::Comma;
-  const auto space = EncodeSeparator::Whitespace;
-  const auto replace = ComponentPolicy::ReplaceKnown;
-  const auto unique = ComponentPolicy::UniqueKnown;
-  const auto skip = EmptySyllablePolicy::Skip;
-  const auto reject = EmptySyllablePolicy::Reject;
   struct Case {
     std::string_view reading;
     EncodeOptions options;
@@ -111,20 +111,20 @@ TEST(ReadingCodec, EncodeErrors) {
   };
   const Case cases[] = {
       {std::string_view("ㄇ\0ㄚ", 7), {}, {Kind::InputContainsNul}},
-      {std::string_view("\0", 1), encodeOptions(space, unique, reject), {Kind::InputContainsNul}},
-      {"ㄇㄚˇ,,ㄇㄚ", encodeOptions(comma, replace, reject), {Kind::EmptySyllable}},
-      {"", encodeOptions(comma, replace, reject), {Kind::EmptySyllable}},
-      {"", encodeOptions(space, replace, reject), {Kind::EmptySyllable}},  // no item at all
-      {"x", encodeOptions(comma, replace, reject), {Kind::EmptySyllable}},
-      {"ㄇㄚˇ, ㄇㄚ", encodeOptions(comma, unique, skip), {Kind::UnknownComponent, U' '}},
-      {"ㄇㄚ,x,ㄇ", encodeOptions(comma, unique, skip), {Kind::UnknownComponent, U'x'}},
-      {"ㄇㄇ", encodeOptions(comma, unique, skip), {Kind::DuplicateComponentClass, U'ㄇ'}},
-      {"ㄇㄚˇˊ", encodeOptions(comma, unique, skip), {Kind::DuplicateComponentClass, U'ˊ'}},
-      {"\xff", encodeOptions(comma, unique, skip), {Kind::UnknownComponent, 0xFFFD}},
-      {"ˇ", encodeOptions(comma, replace, skip, true), {Kind::MissingPhoneticComponent}},
-      {"ㄇ ˇ", encodeOptions(space, replace, skip, true), {Kind::MissingPhoneticComponent}},
+      {std::string_view("\0", 1), encodeOptions(kWhitespace, kUnique, kReject), {Kind::InputContainsNul}},
+      {"ㄇㄚˇ,,ㄇㄚ", encodeOptions(kComma, kReplace, kReject), {Kind::EmptySyllable}},
+      {"", encodeOptions(kComma, kReplace, kReject), {Kind::EmptySyllable}},
+      {"", encodeOptions(kWhitespace, kReplace, kReject), {Kind::EmptySyllable}},  // no item at all
+      {"x", encodeOptions(kComma, kReplace, kReject), {Kind::EmptySyllable}},
+      {"ㄇㄚˇ, ㄇㄚ", encodeOptions(kComma, kUnique, kSkip), {Kind::UnknownComponent, U' '}},
+      {"ㄇㄚ,x,ㄇ", encodeOptions(kComma, kUnique, kSkip), {Kind::UnknownComponent, U'x'}},
+      {"ㄇㄇ", encodeOptions(kComma, kUnique, kSkip), {Kind::DuplicateComponentClass, U'ㄇ'}},
+      {"ㄇㄚˇˊ", encodeOptions(kComma, kUnique, kSkip), {Kind::DuplicateComponentClass, U'ˊ'}},
+      {"\xff", encodeOptions(kComma, kUnique, kSkip), {Kind::UnknownComponent, 0xFFFD}},
+      {"ˇ", encodeOptions(kComma, kReplace, kSkip, true), {Kind::MissingPhoneticComponent}},
+      {"ㄇ ˇ", encodeOptions(kWhitespace, kReplace, kSkip, true), {Kind::MissingPhoneticComponent}},
       // The first offending item decides.
-      {"ˇ,ㄇㄇ", encodeOptions(comma, unique, reject, true), {Kind::MissingPhoneticComponent}},
+      {"ˇ,ㄇㄇ", encodeOptions(kComma, kUnique, kReject, true), {Kind::MissingPhoneticComponent}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reading);
@@ -135,10 +135,6 @@ TEST(ReadingCodec, EncodeErrors) {
 }
 
 TEST(ReadingCodec, Decodes) {
-  const DecodeOptions space{DecodeSeparator::Space};
-  const DecodeOptions canonical{DecodeSeparator::Comma, QueryPolicy::Canonical};
-  const DecodeOptions ignoreTail{DecodeSeparator::Comma, QueryPolicy::PrintableModulo, OddTailPolicy::Ignore};
-  const DecodeOptions omitLeading{DecodeSeparator::Comma, QueryPolicy::PrintableModulo, OddTailPolicy::Reject, true};
   struct Case {
     std::string_view qstring;
     DecodeOptions options;
@@ -146,18 +142,18 @@ TEST(ReadingCodec, Decodes) {
   };
   const Case cases[] = {
       {"KP<1", {}, {"KP<1", "ㄇㄚˇ,ㄇㄚ", 2}},
-      {"KP<1", space, {"KP<1", "ㄇㄚˇ ㄇㄚ", 2}},
-      {"KP<", ignoreTail, {"KP<", "ㄇㄚˇ", 1}},
-      {"K", ignoreTail, {"K", "", 0}},
+      {"KP<1", kSpaceSeparated, {"KP<1", "ㄇㄚˇ ㄇㄚ", 2}},
+      {"KP<", kIgnoreTail, {"KP<", "ㄇㄚˇ", 1}},
+      {"K", kIgnoreTail, {"K", "", 0}},
       {"", {}, {"", "", 0}},
-      {"00KP", omitLeading, {"00KP", "ㄇㄚˇ", 2}},
+      {"00KP", kOmitLeading, {"00KP", "ㄇㄚˇ", 2}},
       {"00KP", {}, {"00KP", ",ㄇㄚˇ", 2}},
       {"0000", {}, {"0000", ",", 2}},
-      {"0000", omitLeading, {"0000", "", 2}},
-      {"KP00<1", omitLeading, {"KP00<1", "ㄇㄚˇ,,ㄇㄚ", 3}},  // an empty syllable in the middle still separates
-      {"}}", {}, {"}}", "", 1}},                              // 6160 wraps to the empty syllable
-      {"~~", {}, {"~~", "ㄒㄩ", 1}},                            // 6240 - 6160 = 80: ㄒ and ㄩ
-      {"|}", canonical, {"|}", "ㄙㄩㄦ˙", 1}},
+      {"0000", kOmitLeading, {"0000", "", 2}},
+      {"KP00<1", kOmitLeading, {"KP00<1", "ㄇㄚˇ,,ㄇㄚ", 3}},  // an empty syllable in the middle still separates
+      {"}}", {}, {"}}", "", 1}},                               // 6160 wraps to the empty syllable
+      {"~~", {}, {"~~", "ㄒㄩ", 1}},                           // 6240 - 6160 = 80: ㄒ and ㄩ
+      {"|}", kCanonical, {"|}", "ㄙㄩㄦ˙", 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.qstring);
@@ -166,8 +162,6 @@ TEST(ReadingCodec, Decodes) {
 }
 
 TEST(ReadingCodec, DecodeErrors) {
-  const DecodeOptions canonical{DecodeSeparator::Comma, QueryPolicy::Canonical};
-  const DecodeOptions ignoreTail{DecodeSeparator::Comma, QueryPolicy::PrintableModulo, OddTailPolicy::Ignore};
   struct Case {
     std::string_view qstring;
     DecodeOptions options;
@@ -178,11 +172,11 @@ TEST(ReadingCodec, DecodeErrors) {
       {std::string_view("K\0", 2), {}, Kind::InputContainsNul},
       {"KP<", {}, Kind::IncompleteKey},
       {"/0K", {}, Kind::IncompleteKey},  // the length is judged before the keys
-      {"}}", canonical, Kind::InvalidKey},
+      {"}}", kCanonical, Kind::InvalidKey},
       {"KP/0", {}, Kind::InvalidKey},
-      {"KP/0", canonical, Kind::InvalidKey},
+      {"KP/0", kCanonical, Kind::InvalidKey},
       {"0\x7f", {}, Kind::InvalidKey},
-      {"0 ", ignoreTail, Kind::InvalidKey},
+      {"0 ", kIgnoreTail, Kind::InvalidKey},
       {"\xe3\x84\x85\xe3", {}, Kind::InvalidKey},
   };
   for (const Case& c : cases) {
@@ -203,33 +197,27 @@ TEST(ReadingCodec, EncodesUnderEveryOptionCombination) {
     std::optional<Expected> expected;
     ReadingCodecError error;
   };
-  const auto comma = EncodeSeparator::Comma;
-  const auto space = EncodeSeparator::Whitespace;
-  const auto replace = ComponentPolicy::ReplaceKnown;
-  const auto unique = ComponentPolicy::UniqueKnown;
-  const auto skip = EmptySyllablePolicy::Skip;
-  const auto reject = EmptySyllablePolicy::Reject;
   const Expected commaJoined{"KP?O", "ㄇㄚˇ,ˇ", 2};
   const Expected spaceJoined{"KP?O", "ㄇㄚˇ ˇ", 2};
   const ReadingCodecError none{};
   const ReadingCodecError missing{Kind::MissingPhoneticComponent};
   const Case cases[] = {
-      {encodeOptions(comma, replace, skip, false), commaJoined, none},
-      {encodeOptions(comma, replace, skip, true), std::nullopt, missing},
-      {encodeOptions(comma, replace, reject, false), commaJoined, none},
-      {encodeOptions(comma, replace, reject, true), std::nullopt, missing},
-      {encodeOptions(comma, unique, skip, false), std::nullopt, {Kind::UnknownComponent, U' '}},
-      {encodeOptions(comma, unique, skip, true), std::nullopt, {Kind::UnknownComponent, U' '}},
-      {encodeOptions(comma, unique, reject, false), commaJoined, none},
-      {encodeOptions(comma, unique, reject, true), std::nullopt, missing},
-      {encodeOptions(space, replace, skip, false), spaceJoined, none},
-      {encodeOptions(space, replace, skip, true), std::nullopt, missing},
-      {encodeOptions(space, replace, reject, false), spaceJoined, none},
-      {encodeOptions(space, replace, reject, true), std::nullopt, missing},
-      {encodeOptions(space, unique, skip, false), std::nullopt, {Kind::UnknownComponent, U','}},
-      {encodeOptions(space, unique, skip, true), std::nullopt, {Kind::UnknownComponent, U','}},
-      {encodeOptions(space, unique, reject, false), std::nullopt, {Kind::UnknownComponent, U','}},
-      {encodeOptions(space, unique, reject, true), std::nullopt, {Kind::UnknownComponent, U','}},
+      {encodeOptions(kComma, kReplace, kSkip, false), commaJoined, none},
+      {encodeOptions(kComma, kReplace, kSkip, true), std::nullopt, missing},
+      {encodeOptions(kComma, kReplace, kReject, false), commaJoined, none},
+      {encodeOptions(kComma, kReplace, kReject, true), std::nullopt, missing},
+      {encodeOptions(kComma, kUnique, kSkip, false), std::nullopt, {Kind::UnknownComponent, U' '}},
+      {encodeOptions(kComma, kUnique, kSkip, true), std::nullopt, {Kind::UnknownComponent, U' '}},
+      {encodeOptions(kComma, kUnique, kReject, false), commaJoined, none},
+      {encodeOptions(kComma, kUnique, kReject, true), std::nullopt, missing},
+      {encodeOptions(kWhitespace, kReplace, kSkip, false), spaceJoined, none},
+      {encodeOptions(kWhitespace, kReplace, kSkip, true), std::nullopt, missing},
+      {encodeOptions(kWhitespace, kReplace, kReject, false), spaceJoined, none},
+      {encodeOptions(kWhitespace, kReplace, kReject, true), std::nullopt, missing},
+      {encodeOptions(kWhitespace, kUnique, kSkip, false), std::nullopt, {Kind::UnknownComponent, U','}},
+      {encodeOptions(kWhitespace, kUnique, kSkip, true), std::nullopt, {Kind::UnknownComponent, U','}},
+      {encodeOptions(kWhitespace, kUnique, kReject, false), std::nullopt, {Kind::UnknownComponent, U','}},
+      {encodeOptions(kWhitespace, kUnique, kReject, true), std::nullopt, {Kind::UnknownComponent, U','}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.options.separator) << static_cast<int>(c.options.components)
