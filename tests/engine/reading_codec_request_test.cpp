@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -49,12 +50,32 @@ std::string decodeWith(std::string_view options) {
   return R"({"operation":"decode","qstring":"","options":)" + std::string(options) + "}";
 }
 
+// One field of an options record.
+struct FieldRow {
+  std::size_t index;
+  std::string_view key;
+  std::string_view names;  // an enumeration's two names in index order; empty for a boolean
+};
+
+// Each field's position, and what null and an unknown name give for it on the value path.
+template <typename Options>
+void expectFieldRows(std::span<const FieldRow> rows) {
+  for (const FieldRow& row : rows) {
+    SCOPED_TRACE(row.key);
+    EXPECT_EQ(*Options::fieldFromKey(row.key), row.index);
+    const std::string withNull = "{\"" + std::string(row.key) + "\":null}";
+    const std::string refused = "{\"" + std::string(row.key) + "\":\"x\"}";
+    if (row.names.empty()) {
+      EXPECT_EQ(outcomeOfValue(withNull, Options::fromJsonValue), "invalid type: null, expected a boolean");
+    } else {
+      EXPECT_EQ(outcomeOfValue(withNull, Options::fromJsonValue), "invalid type: null, expected string or map");
+      EXPECT_EQ(outcomeOfValue(refused, Options::fromJsonValue),
+                "unknown variant `x`, expected " + std::string(row.names));
+    }
+  }
+}
+
 TEST(ReadingCodecOptions, DefaultsTable) {
-  struct Row {
-    std::size_t index;
-    std::string_view key;
-    std::string_view names;  // an enumeration's two names in index order; empty for a boolean
-  };
   const EncodeOptions encodeDefaults = *EncodeOptions::fromJsonValue(*parseJson("{}"));
   EXPECT_EQ(encodeDefaults, *EncodeOptions::fromJsonValue(*parseJson("[]")));
   EXPECT_EQ(encodeDefaults, EncodeOptions());
@@ -64,40 +85,16 @@ TEST(ReadingCodecOptions, DefaultsTable) {
   EXPECT_EQ(decodeDefaults, DecodeOptions());
   EXPECT_EQ(render(decodeDefaults), "comma printable_modulo reject false");
 
-  const Row encodeRows[] = {{0, "separator", "`comma` or `whitespace`"},
-                            {1, "components", "`replace_known` or `unique_known`"},
-                            {2, "empty", "`skip` or `reject`"},
-                            {3, "require_phonetic", ""}};
-  const Row decodeRows[] = {{0, "separator", "`comma` or `space`"},
-                            {1, "query", "`canonical` or `printable_modulo`"},
-                            {2, "odd_tail", "`reject` or `ignore`"},
-                            {3, "omit_leading_empty", ""}};
-  for (const Row& row : encodeRows) {
-    SCOPED_TRACE(row.key);
-    EXPECT_EQ(*EncodeOptions::fieldFromKey(row.key), row.index);
-    const std::string withNull = "{\"" + std::string(row.key) + "\":null}";
-    const std::string refused = "{\"" + std::string(row.key) + "\":\"x\"}";
-    if (row.names.empty()) {
-      EXPECT_EQ(outcomeOfValue(withNull, EncodeOptions::fromJsonValue), "invalid type: null, expected a boolean");
-    } else {
-      EXPECT_EQ(outcomeOfValue(withNull, EncodeOptions::fromJsonValue), "invalid type: null, expected string or map");
-      EXPECT_EQ(outcomeOfValue(refused, EncodeOptions::fromJsonValue),
-                "unknown variant `x`, expected " + std::string(row.names));
-    }
-  }
-  for (const Row& row : decodeRows) {
-    SCOPED_TRACE(row.key);
-    EXPECT_EQ(*DecodeOptions::fieldFromKey(row.key), row.index);
-    const std::string withNull = "{\"" + std::string(row.key) + "\":null}";
-    const std::string refused = "{\"" + std::string(row.key) + "\":\"x\"}";
-    if (row.names.empty()) {
-      EXPECT_EQ(outcomeOfValue(withNull, DecodeOptions::fromJsonValue), "invalid type: null, expected a boolean");
-    } else {
-      EXPECT_EQ(outcomeOfValue(withNull, DecodeOptions::fromJsonValue), "invalid type: null, expected string or map");
-      EXPECT_EQ(outcomeOfValue(refused, DecodeOptions::fromJsonValue),
-                "unknown variant `x`, expected " + std::string(row.names));
-    }
-  }
+  const FieldRow encodeRows[] = {{0, "separator", "`comma` or `whitespace`"},
+                                 {1, "components", "`replace_known` or `unique_known`"},
+                                 {2, "empty", "`skip` or `reject`"},
+                                 {3, "require_phonetic", ""}};
+  const FieldRow decodeRows[] = {{0, "separator", "`comma` or `space`"},
+                                 {1, "query", "`canonical` or `printable_modulo`"},
+                                 {2, "odd_tail", "`reject` or `ignore`"},
+                                 {3, "omit_leading_empty", ""}};
+  expectFieldRows<EncodeOptions>(encodeRows);
+  expectFieldRows<DecodeOptions>(decodeRows);
   // The one default that is not the first value.
   EXPECT_EQ(static_cast<std::size_t>(decodeDefaults.query), 1u);
 }
