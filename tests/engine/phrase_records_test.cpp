@@ -121,12 +121,7 @@ TEST(PhraseRecords, ReadValuesAreTheGivenNumbers) {
             "unknown field `Backoff`, expected one of `qstring`, `current`, `probability`, `backoff`");
 }
 
-std::string unigramText(double probability) {
-  std::string out;
-  JsonWriter writer(out);
-  Unigram{"a", "b", probability, 0.0}.toJson(writer);
-  return out;
-}
+std::string unigramText(double probability) { return testing::writtenJson(Unigram{"a", "b", probability, 0.0}); }
 
 TEST(PhraseRecords, WritesNumbersInTheShortestForm) {
   struct Case {

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/session_options.h"
-#include "tests/support/json_test_util.h"
+#include "tests/support/reader_table.h"
 
 namespace quillmark {
 namespace {
 
-using testing::outcomeOfText;
 using testing::outcomeOfValue;
+using testing::PathsCase;
+using testing::tableReader;
 
 constexpr std::string_view kLayoutNames =
     "one of `Standard`, `standard`, `Hsu`, `hsu`, `ETen`, `eten`, `ETen26`, `eten26`, `HanyuPinyin`, "
@@ -73,12 +74,9 @@ TEST(SessionEnums, RefusedNamesListEveryAcceptedName) {
 }
 
 TEST(SessionEnums, ConfigurationTextAndOperationValueDiffer) {
-  struct Case {
-    std::string_view input;
-    std::string_view text;   // as a member of the session configuration
-    std::string_view value;  // as the field of an operation
-  };
-  const Case cases[] = {
+  // The text path reads a member of the session configuration, the value path
+  // the field of an operation.
+  const PathsCase cases[] = {
       {R"("mobile")", "unknown variant `mobile`, expected `desktop` or `touch` at line 1 column 8",
        "unknown variant `mobile`, expected `desktop` or `touch`"},
       {R"({"touch":null})", "ok", "ok"},
@@ -87,10 +85,8 @@ TEST(SessionEnums, ConfigurationTextAndOperationValueDiffer) {
       {"{}", "expected value at line 1 column 2", "invalid value: map, expected map with a single key"},
       {"[\"touch\"]", "expected value at line 1 column 1", "invalid type: sequence, expected string or map"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(outcomeOfText(c.input, enumFromJson<BehaviorProfile>), c.text) << c.input;
-    EXPECT_EQ(outcomeOfValue(c.input, enumFromJsonValue<BehaviorProfile>), c.value) << c.input;
-  }
+  testing::runPathsCases(tableReader<&enumFromJson<BehaviorProfile>, &enumFromJsonValue<BehaviorProfile>>("profile"),
+                         cases);
   EXPECT_EQ(outcomeOfValue("1", enumFromJsonValue<InputMethod>), "invalid type: integer `1`, expected string or map");
   EXPECT_EQ(outcomeOfValue("2", enumFromJsonValue<Key>), "invalid type: integer `2`, expected string or map");
   EXPECT_EQ(outcomeOfValue(R"({"smart":1})", enumFromJsonValue<InputMethod>),
@@ -99,12 +95,7 @@ TEST(SessionEnums, ConfigurationTextAndOperationValueDiffer) {
 }
 
 TEST(SessionOptions, BehaviorAndLearningRecords) {
-  struct Case {
-    std::string_view input;
-    std::string_view text;
-    std::string_view value;
-  };
-  const Case behaviors[] = {
+  const PathsCase behaviors[] = {
       {"{}", "ok", "ok"},
       {"[]", "ok", "ok"},
       {"[true]", "ok", "ok"},
@@ -119,11 +110,9 @@ TEST(SessionOptions, BehaviorAndLearningRecords) {
       {"null", "invalid type: null, expected struct BehaviorOptions at line 1 column 4",
        "invalid type: null, expected struct BehaviorOptions"},
   };
-  for (const Case& c : behaviors) {
-    EXPECT_EQ(outcomeOfText(c.input, BehaviorOptions::fromJson), c.text) << c.input;
-    EXPECT_EQ(outcomeOfValue(c.input, BehaviorOptions::fromJsonValue), c.value) << c.input;
-  }
-  const Case learning[] = {
+  testing::runPathsCases(tableReader<&BehaviorOptions::fromJson, &BehaviorOptions::fromJsonValue>("behaviors"),
+                         behaviors);
+  const PathsCase learning[] = {
       {"{}", "ok", "ok"},
       {"null", "invalid type: null, expected struct LearningOptions at line 1 column 4",
        "invalid type: null, expected struct LearningOptions"},
@@ -134,10 +123,8 @@ TEST(SessionOptions, BehaviorAndLearningRecords) {
        "line 1 column 9",
        "unknown field `bigram`, expected one of `user_phrases`, `candidate_overrides`, `bigrams`, `table_learning`"},
   };
-  for (const Case& c : learning) {
-    EXPECT_EQ(outcomeOfText(c.input, LearningOptions::fromJson), c.text) << c.input;
-    EXPECT_EQ(outcomeOfValue(c.input, LearningOptions::fromJsonValue), c.value) << c.input;
-  }
+  testing::runPathsCases(tableReader<&LearningOptions::fromJson, &LearningOptions::fromJsonValue>("learning"),
+                         learning);
 
   auto one = *parseJson("[true]");
   EXPECT_EQ(*BehaviorOptions::fromJsonValue(std::move(one)), (BehaviorOptions{true, true}));

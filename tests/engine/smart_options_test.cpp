@@ -5,25 +5,22 @@
 #include <string>
 #include <string_view>
 
-#include "tests/support/json_test_util.h"
+#include "tests/support/reader_table.h"
 
 namespace quillmark {
 namespace {
 
-using testing::outcomeOfText;
-using testing::outcomeOfValue;
+using testing::FieldDefault;
+using testing::PathsCase;
+using testing::writtenJson;
 
 constexpr std::string_view kSmartKeys =
     "one of `use_bigrams`, `space_opens_candidates`, `candidate_cursor_at_end`, `clear_composing_with_escape`, "
     "`shift_always_uppercase`, `max_completed_syllables`, `shift_at_limit`, `selection_returns_to_end`, "
     "`candidate_selection_keys`";
 
-std::string written(const SmartOptions& options) {
-  std::string out;
-  JsonWriter writer(out);
-  options.toJson(writer);
-  return out;
-}
+constexpr testing::TableReader kSmartReader =
+    testing::tableReader<&SmartOptions::fromJson, &SmartOptions::fromJsonValue>("smart options");
 
 SmartOptions fromText(std::string_view text) {
   JsonReader reader(text);
@@ -39,13 +36,7 @@ SmartOptions fromValue(std::string_view text) {
 }
 
 TEST(SmartOptions, DefaultsTable) {
-  struct Row {
-    std::size_t index;
-    std::string_view key;
-    std::string_view absent;  // as written
-    std::string_view null;    // outcome of null on the value path ("ok": none)
-  };
-  const Row rows[] = {
+  const FieldDefault fields[] = {
       {0, "use_bigrams", "true", "invalid type: null, expected a boolean"},
       {1, "space_opens_candidates", "true", "invalid type: null, expected a boolean"},
       {2, "candidate_cursor_at_end", "false", "invalid type: null, expected a boolean"},
@@ -56,20 +47,12 @@ TEST(SmartOptions, DefaultsTable) {
       {7, "selection_returns_to_end", "false", "invalid type: null, expected a boolean"},
       {8, "candidate_selection_keys", "null", "ok"},
   };
-  std::string defaults = "{";
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.key);
-    EXPECT_EQ(*SmartOptions::fieldFromKey(row.key), row.index);
-    if (row.index > 0) defaults += ',';
-    defaults += "\"" + std::string(row.key) + "\":" + std::string(row.absent);
-    EXPECT_EQ(outcomeOfValue("{\"" + std::string(row.key) + "\":null}", SmartOptions::fromJsonValue), row.null);
-  }
-  defaults += "}";
+  const std::string defaults = testing::expectFieldDefaults<SmartOptions>(fields);
   for (std::string_view empty : {"{}", "[]", "\t[\n]"}) {
-    EXPECT_EQ(written(fromText(empty)), defaults) << empty;
-    EXPECT_EQ(written(fromValue(empty)), defaults) << empty;
+    EXPECT_EQ(writtenJson(fromText(empty)), defaults) << empty;
+    EXPECT_EQ(writtenJson(fromValue(empty)), defaults) << empty;
   }
-  EXPECT_EQ(written(SmartOptions()), defaults);
+  EXPECT_EQ(writtenJson(SmartOptions()), defaults);
 }
 
 TEST(SmartOptions, ReadsWhatTheExamplesGive) {
@@ -103,12 +86,9 @@ TEST(SmartOptions, ReadsWhatTheExamplesGive) {
 }
 
 TEST(SmartOptions, RefusedInputOnBothPaths) {
-  struct Case {
-    std::string_view input;
-    std::string text;   // the session configuration's "smart"
-    std::string value;  // the options of "set_smart_options"
-  };
-  const Case cases[] = {
+  // The text path reads the session configuration's "smart", the value path the
+  // options of "set_smart_options".
+  const PathsCase cases[] = {
       {"null", "invalid type: null, expected struct SmartOptions at line 1 column 4",
        "invalid type: null, expected struct SmartOptions"},
       {R"("default")", "invalid type: string \"default\", expected struct SmartOptions at line 1 column 9",
@@ -142,13 +122,7 @@ TEST(SmartOptions, RefusedInputOnBothPaths) {
        "invalid type: integer `1`, expected a boolean at line 1 column 12",
        "invalid type: integer `1`, expected a boolean"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.input);
-    EXPECT_EQ(outcomeOfText(c.input, SmartOptions::fromJson), c.text);
-    if (!c.value.empty()) {
-      EXPECT_EQ(outcomeOfValue(c.input, SmartOptions::fromJsonValue), c.value);
-    }
-  }
+  testing::runPathsCases(kSmartReader, cases);
 }
 
 TEST(SmartOptions, SnapshotFormReadsBack) {
@@ -157,7 +131,7 @@ TEST(SmartOptions, SnapshotFormReadsBack) {
   options.maxCompletedSyllables = 20;
   options.selectionReturnsToEnd = true;
   options.candidateSelectionKeys = "asdf\"jkl;";
-  const std::string text = written(options);
+  const std::string text = writtenJson(options);
   EXPECT_EQ(text, R"({"use_bigrams":true,"space_opens_candidates":true,"candidate_cursor_at_end":true,)"
                   R"("clear_composing_with_escape":false,"shift_always_uppercase":false,"max_completed_syllables":20,)"
                   R"("shift_at_limit":false,"selection_returns_to_end":true,"candidate_selection_keys":"asdf\"jkl;"})");

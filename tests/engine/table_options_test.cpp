@@ -5,24 +5,22 @@
 #include <string>
 #include <string_view>
 
-#include "tests/support/json_test_util.h"
+#include "tests/support/reader_table.h"
 
 namespace quillmark {
 namespace {
 
-using testing::outcomeOfText;
+using testing::FieldDefault;
 using testing::outcomeOfValue;
+using testing::PathsCase;
+using testing::writtenJson;
 
 constexpr std::string_view kTableKeys =
     "one of `realtime`, `prefix`, `clear_on_error`, `query_at_maximum`, `learn_selection`, `punctuation`, "
     "`maximum_radical_length`, `space_as_first_selection_key`, `space_commits_first_on_single_page`, `wildcards`";
 
-std::string written(const TableOptions& options) {
-  std::string out;
-  JsonWriter writer(out);
-  options.toJson(writer);
-  return out;
-}
+constexpr testing::TableReader kTableReader =
+    testing::tableReader<&TableOptions::fromJson, &TableOptions::fromJsonValue>("table options");
 
 TableOptions fromText(std::string_view text) {
   JsonReader reader(text);
@@ -41,13 +39,7 @@ TableOptions fromValue(std::string_view text) {
 // Each field: its place, its key, what an absent key gives (as written) and
 // what null gives.
 TEST(TableOptions, DefaultsTable) {
-  struct Row {
-    std::size_t index;
-    std::string_view key;
-    std::string_view absent;
-    std::string_view null;  // outcome on both paths ("ok" is none); the text path adds a position
-  };
-  const Row rows[] = {
+  const FieldDefault fields[] = {
       {0, "realtime", "false", "invalid type: null, expected a boolean"},
       {1, "prefix", "false", "invalid type: null, expected a boolean"},
       {2, "clear_on_error", "true", "invalid type: null, expected a boolean"},
@@ -59,24 +51,18 @@ TEST(TableOptions, DefaultsTable) {
       {8, "space_commits_first_on_single_page", "null", "ok"},
       {9, "wildcards", "null", "ok"},
   };
-  std::string defaults = "{";
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.key);
-    EXPECT_EQ(*TableOptions::fieldFromKey(row.key), row.index);
-    if (row.index > 0) defaults += ',';
-    defaults += "\"" + std::string(row.key) + "\":" + std::string(row.absent);
-    const std::string withNull = "{\"" + std::string(row.key) + "\":null}";
-    EXPECT_EQ(outcomeOfValue(withNull, TableOptions::fromJsonValue), row.null);
-    if (row.null == "ok") {
-      EXPECT_EQ(fromText(withNull), TableOptions());
-    }
+  const std::string defaults = testing::expectFieldDefaults<TableOptions>(fields);
+  // Where null is none, the text path reads it as the default too.
+  for (const FieldDefault& field : fields) {
+    if (field.null != "ok") continue;
+    SCOPED_TRACE(field.key);
+    EXPECT_EQ(fromText("{\"" + std::string(field.key) + "\":null}"), TableOptions());
   }
-  defaults += "}";
   for (std::string_view empty : {"{}", "[]", " [ ] ", "{ }"}) {
-    EXPECT_EQ(written(fromText(empty)), defaults) << empty;
-    EXPECT_EQ(written(fromValue(empty)), defaults) << empty;
+    EXPECT_EQ(writtenJson(fromText(empty)), defaults) << empty;
+    EXPECT_EQ(writtenJson(fromValue(empty)), defaults) << empty;
   }
-  EXPECT_EQ(written(TableOptions()), defaults);
+  EXPECT_EQ(writtenJson(TableOptions()), defaults);
 }
 
 TEST(TableOptions, ReadsWhatTheExamplesGive) {
@@ -146,12 +132,9 @@ TEST(TableOptions, ReadsWhatTheExamplesGive) {
 }
 
 TEST(TableOptions, RefusedInputOnBothPaths) {
-  struct Case {
-    std::string_view input;
-    std::string text;   // the session configuration's reader
-    std::string value;  // the reader of "set_table_options"
-  };
-  const Case cases[] = {
+  // The text path is the session configuration's reader, the value path the
+  // reader of "set_table_options".
+  const PathsCase cases[] = {
       {"null", "ok", "invalid type: null, expected struct TableOptions"},
       {R"("x")", "invalid type: string \"x\", expected struct TableOptions at line 1 column 3",
        "invalid type: string \"x\", expected struct TableOptions"},
@@ -210,13 +193,7 @@ TEST(TableOptions, RefusedInputOnBothPaths) {
        "invalid type: integer `1`, expected a boolean at line 1 column 18",
        "invalid type: integer `1`, expected a boolean"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.input);
-    EXPECT_EQ(outcomeOfText(c.input, TableOptions::fromJson), c.text);
-    if (!c.value.empty()) {
-      EXPECT_EQ(outcomeOfValue(c.input, TableOptions::fromJsonValue), c.value);
-    }
-  }
+  testing::runPathsCases(kTableReader, cases);
   // The wildcards reader of the value path leaves null to its caller.
   EXPECT_EQ(outcomeOfValue("null", TableWildcards::fromJsonValue),
             "invalid type: null, expected struct TableWildcards");
@@ -246,7 +223,7 @@ TEST(TableOptions, SnapshotFormReadsBack) {
   options.maximumRadicalLength = 18446744073709551615u;
   options.spaceCommitsFirstOnSinglePage = true;
   options.wildcards = TableWildcards{std::nullopt, U'中'};
-  const std::string text = written(options);
+  const std::string text = writtenJson(options);
   EXPECT_EQ(text, R"({"realtime":false,"prefix":false,"clear_on_error":true,"query_at_maximum":false,)"
                   R"("learn_selection":true,"punctuation":"half","maximum_radical_length":18446744073709551615,)"
                   R"("space_as_first_selection_key":false,"space_commits_first_on_single_page":true,)"
@@ -255,7 +232,7 @@ TEST(TableOptions, SnapshotFormReadsBack) {
   EXPECT_EQ(fromValue(text), options);
 
   options.wildcards = TableWildcards{U'"', U'\\'};
-  EXPECT_EQ(fromValue(written(options)), options);
+  EXPECT_EQ(fromValue(writtenJson(options)), options);
 }
 
 }  // namespace

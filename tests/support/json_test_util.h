@@ -1,11 +1,13 @@
 // json_test_util.h — runs a JSON reader on both paths and renders the outcome
-// as one text ("ok" or the whole error text), so tables can compare it.
+// as one text ("ok" or the whole error text), so tables can compare it; and
+// renders what a record's writer writes.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "engine/json_reader.h"
+#include "engine/json_writer.h"
 
 namespace quillmark::testing {
 
@@ -27,6 +29,15 @@ std::string outcomeOfValue(std::string_view text, Read read) {
   auto result = read(std::move(*value));
   if (!result) return result.error().toString();
   return "ok";
+}
+
+// What `record.toJson` writes on its own.
+template <typename Record>
+std::string writtenJson(const Record& record) {
+  std::string out;
+  JsonWriter writer(out);
+  record.toJson(writer);
+  return out;
 }
 
 }  // namespace quillmark::testing

@@ -1,10 +1,12 @@
 // reader_table.h — runs tables of (reader, path, input, expected outcome)
 // cases against JSON readers, each on the request-text path, the parsed-value
-// path or both, comparing the whole outcome text ("ok" or the error).
+// path or both, comparing the whole outcome text ("ok" or the error); tables of
+// inputs with one outcome for each path; and the field table of a record.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +50,49 @@ inline void runReaderCases(std::span<const ReaderCase> cases) {
       EXPECT_EQ(c.reader.value(c.input), c.expected) << "value path";
     }
   }
+}
+
+// One input and its outcome on each path of one reader. The value path usually
+// drops the position; an empty `value` leaves that path out (for texts it never
+// sees, such as broken JSON).
+struct PathsCase {
+  std::string_view input;
+  std::string text;
+  std::string value;
+};
+
+inline void runPathsCases(const TableReader& reader, std::span<const PathsCase> cases) {
+  for (const PathsCase& c : cases) {
+    SCOPED_TRACE(std::string(reader.name) + " " + std::string(c.input));
+    EXPECT_EQ(reader.text(c.input), c.text) << "text path";
+    if (!c.value.empty()) {
+      EXPECT_EQ(reader.value(c.input), c.value) << "value path";
+    }
+  }
+}
+
+// One field of a record: its position, its key, what an absent key gives (as
+// written) and the value-path outcome of null for it ("ok": none).
+struct FieldDefault {
+  std::size_t index;
+  std::string_view key;
+  std::string_view absent;
+  std::string_view null;
+};
+
+// Checks each field's position and the value-path outcome of {"<key>":null};
+// returns the object that the absent values make, as the writer writes it.
+template <typename Record>
+std::string expectFieldDefaults(std::span<const FieldDefault> fields) {
+  std::string defaults = "{";
+  for (const FieldDefault& field : fields) {
+    SCOPED_TRACE(field.key);
+    EXPECT_EQ(*Record::fieldFromKey(field.key), field.index);
+    if (field.index > 0) defaults += ',';
+    defaults += "\"" + std::string(field.key) + "\":" + std::string(field.absent);
+    EXPECT_EQ(outcomeOfValue("{\"" + std::string(field.key) + "\":null}", Record::fromJsonValue), field.null);
+  }
+  return defaults + "}";
 }
 
 }  // namespace quillmark::testing
