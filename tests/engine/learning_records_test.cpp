@@ -109,13 +109,7 @@ TEST(LearningRecords, ReadRecordsKeepTheirValuesAndOrder) {
       {"cangjie", "abc", "日", 3},
       {"a", "b", "c", std::numeric_limits<std::int64_t>::min()},
   };
-  JsonReader reader(text);
-  auto fromText = TableLearning::listFromJson(reader);
-  ASSERT_TRUE(fromText);
-  EXPECT_EQ(*fromText, expected);
-  auto fromValue = TableLearning::listFromJsonValue(*parseJson(text));
-  ASSERT_TRUE(fromValue);
-  EXPECT_EQ(*fromValue, expected);
+  testing::expectReadOnBothPaths<&TableLearning::listFromJson, &TableLearning::listFromJsonValue>(text, expected);
 
   JsonReader none("null");
   auto notGiven = TableLearning::listFromJson(none);
@@ -128,13 +122,7 @@ TEST(LearningRecords, ReadRecordsKeepTheirValuesAndOrder) {
 
   const std::string_view smartText = R"({"bigrams":[["a b","x","y",-1.0]],"overrides":[["a","b"],{"current":"d","qstring":"c"}]})";
   const SmartLearning smart{{{"a", "b"}, {"c", "d"}}, {{"a b", "x", "y", -1.0}}};
-  JsonReader smartReader(smartText);
-  auto smartFromText = SmartLearning::fromJson(smartReader);
-  ASSERT_TRUE(smartFromText);
-  EXPECT_EQ(*smartFromText, smart);
-  auto smartFromValue = SmartLearning::fromJsonValue(*parseJson(smartText));
-  ASSERT_TRUE(smartFromValue);
-  EXPECT_EQ(*smartFromValue, smart);
+  testing::expectReadOnBothPaths<&SmartLearning::fromJson, &SmartLearning::fromJsonValue>(smartText, smart);
   JsonReader smartNull("null");
   auto smartNone = SmartLearning::fromJson(smartNull);
   ASSERT_TRUE(smartNone);

@@ -98,15 +98,9 @@ TEST(PhraseRecords, ReadValuesAreTheGivenNumbers) {
       R"([["a","b",0,-3]])",
       R"([{"backoff":-3,"probability":0,"current":"b","qstring":"a"}])",
   };
-  const Unigram expected{"a", "b", 0.0, -3.0};
+  const std::vector<Unigram> expected = {{"a", "b", 0.0, -3.0}};
   for (std::string_view text : forms) {
-    JsonReader reader(text);
-    auto fromText = Unigram::listFromJson(reader);
-    ASSERT_TRUE(fromText) << text;
-    EXPECT_EQ(*fromText, std::vector<Unigram>{expected});
-    auto fromValue = Unigram::listFromJsonValue(*parseJson(text));
-    ASSERT_TRUE(fromValue) << text;
-    EXPECT_EQ(*fromValue, std::vector<Unigram>{expected});
+    testing::expectReadOnBothPaths<&Unigram::listFromJson, &Unigram::listFromJsonValue>(text, expected);
   }
   auto negativeZero = Unigram::listFromJsonValue(*parseJson(R"([["a","b",-0,12]])"));
   ASSERT_TRUE(negativeZero);
@@ -258,21 +252,8 @@ TEST(PhraseRecords, WrittenListsReadBackBitForBit) {
     }
   };
 
-  JsonReader unigramReader(unigramJson);
-  auto unigramsFromText = Unigram::listFromJson(unigramReader);
-  ASSERT_TRUE(unigramsFromText) << unigramsFromText.error().toString();
-  sameUnigrams(*unigramsFromText);
-  auto unigramsFromValue = Unigram::listFromJsonValue(*parseJson(unigramJson));
-  ASSERT_TRUE(unigramsFromValue);
-  sameUnigrams(*unigramsFromValue);
-
-  JsonReader bigramReader(bigramJson);
-  auto bigramsFromText = Bigram::listFromJson(bigramReader);
-  ASSERT_TRUE(bigramsFromText) << bigramsFromText.error().toString();
-  sameBigrams(*bigramsFromText);
-  auto bigramsFromValue = Bigram::listFromJsonValue(*parseJson(bigramJson));
-  ASSERT_TRUE(bigramsFromValue);
-  sameBigrams(*bigramsFromValue);
+  testing::checkReadOnBothPaths<&Unigram::listFromJson, &Unigram::listFromJsonValue>(unigramJson, sameUnigrams);
+  testing::checkReadOnBothPaths<&Bigram::listFromJson, &Bigram::listFromJsonValue>(bigramJson, sameBigrams);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // reader_table.h — runs tables of (reader, path, input, expected outcome)
 // cases against JSON readers, each on the request-text path, the parsed-value
 // path or both, comparing the whole outcome text ("ok" or the error); tables of
-// inputs with one outcome for each path; and the field table of a record.
+// inputs with one outcome for each path; the field table of a record; and texts
+// that both paths must read to the same value.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tests/support/json_test_util.h"
 
@@ -93,6 +95,33 @@ std::string expectFieldDefaults(std::span<const FieldDefault> fields) {
     EXPECT_EQ(outcomeOfValue("{\"" + std::string(field.key) + "\":null}", Record::fromJsonValue), field.null);
   }
   return defaults + "}";
+}
+
+// Reads `text` on both paths of a reader pair. Each read must succeed, and
+// `check` is called with each result in turn, the text path's first.
+template <auto ReadText, auto ReadValue, typename Check>
+void checkReadOnBothPaths(std::string_view text, Check&& check) {
+  SCOPED_TRACE(text);
+  {
+    JsonReader reader(text);
+    auto read = ReadText(reader);
+    ASSERT_TRUE(read) << "text path: " << read.error().toString();
+    SCOPED_TRACE("text path");
+    check(*read);
+  }
+  auto value = parseJson(text);
+  ASSERT_TRUE(value) << value.error().toString();
+  auto read = ReadValue(std::move(*value));
+  ASSERT_TRUE(read) << "value path: " << read.error().toString();
+  SCOPED_TRACE("value path");
+  check(*read);
+}
+
+// checkReadOnBothPaths where each result must equal `expected` (the text path
+// may give it inside an optional, where null means not given).
+template <auto ReadText, auto ReadValue, typename T>
+void expectReadOnBothPaths(std::string_view text, const T& expected) {
+  checkReadOnBothPaths<ReadText, ReadValue>(text, [&](const auto& read) { EXPECT_EQ(read, expected); });
 }
 
 }  // namespace quillmark::testing
