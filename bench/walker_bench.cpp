@@ -88,8 +88,8 @@ std::string denseRows() {
     }
     if (i + 1 < kSentence.size()) {
       for (int b = 0; b < 10; ++b) {
-        bigrams += ",('" + kSentence[i] + " " + kSentence[i + 1] + "', '" + nextCharacter() + "', '" +
-                   nextCharacter() + "', " + std::to_string(-1.0 - b * 0.1) + ")";
+        bigrams += ",('" + kSentence[i] + " " + kSentence[i + 1] + "', '" + nextCharacter() + "', '" + nextCharacter() +
+                   "', " + std::to_string(-1.0 - b * 0.1) + ")";
       }
     }
   }

@@ -21,27 +21,27 @@ struct VariantKey {
 
 // The 43 readings and their groups' codes (the first key of a group and "#").
 constexpr std::array<VariantKey, 43> kVariantKeys = {{
-    {"F0", "F0#"}, {"5_", "F0#"}, {"u?", "F0#"},  // ㄧ ㄧˋ ㄧˊ
-    {"L_", "L_#"}, {"=@", "L_#"},                 // ㄅㄨˋ ㄅㄨˊ
-    {"p?", "p?#"}, {"<C", "p?#"}, {"{J", "p?#"},  // ㄕˊ ㄕㄜˊ ㄕㄣˊ
-    {":b", ":b#"},                                // ㄜˋ
-    {"qA", "qA#"}, {"zB", "qA#"},                 // ㄛˊ ㄜˊ
-    {"Cb", "Cb#"}, {"rq", "Cb#"},                 // ㄍㄜˋ ㄍㄜ˙
-    {"mJ", "mJ#"}, {"\\y", "mJ#"},                // ㄇㄣˊ ㄇㄣ˙
-    {"4W", "4W#"}, {"cf", "4W#"},                 // ㄉㄠˇ ㄉㄠˋ
-    {"cp", "cp#"}, {"lq", "cp#"},                 // ㄇㄛ˙ ㄇㄜ˙
-    {"N0", "N0#"}, {"]O", "N0#"},                 // ㄌㄧ ㄌㄧˇ
-    {"OP", "OP#"}, {"|U", "OP#"},                 // ㄋㄚˇ ㄋㄟˇ
-    {"k@", "k@#"}, {"Zo", "k@#"},                 // ㄇㄚˊ ㄇㄚ˙
-    {"p1", "p1#"}, {"PA", "p1#"},                 // ㄏㄨㄚ ㄏㄨㄚˊ
-    {"K_", "K_#"}, {"ZR", "K_#"},                 // ㄨˋ ㄜˇ
-    {"gg", "gg#"}, {"2P", "gg#"},                 // ㄡˋ ㄩˇ
-    {"Eb", "Eb#"}, {"L`", "Eb#"},                 // ㄏㄜˋ ㄒㄧㄚˋ
-    {"R3", "R3#"}, {"|?", "R3#"},                 // ㄋㄜ ㄋㄧˊ
-    {"r4", "r4#"}, {"2T", "r4#"},                 // ㄌㄧㄝ ㄌㄧㄝˇ
-    {"tI", "tI#"}, {"{@", "tI#"},                 // ㄗㄢˊ ㄗㄚˊ
-    {"RO", "RO#"}, {"an", "RO#"},                 // ㄗˇ ㄗ˙
-    {"V>", "V>#"}, {"6N", "V>#"},                 // ㄦ ㄦˊ
+    {"F0", "F0#"}, {"5_", "F0#"},  {"u?", "F0#"},  // ㄧ ㄧˋ ㄧˊ
+    {"L_", "L_#"}, {"=@", "L_#"},                  // ㄅㄨˋ ㄅㄨˊ
+    {"p?", "p?#"}, {"<C", "p?#"},  {"{J", "p?#"},  // ㄕˊ ㄕㄜˊ ㄕㄣˊ
+    {":b", ":b#"},                                 // ㄜˋ
+    {"qA", "qA#"}, {"zB", "qA#"},                  // ㄛˊ ㄜˊ
+    {"Cb", "Cb#"}, {"rq", "Cb#"},                  // ㄍㄜˋ ㄍㄜ˙
+    {"mJ", "mJ#"}, {"\\y", "mJ#"},                 // ㄇㄣˊ ㄇㄣ˙
+    {"4W", "4W#"}, {"cf", "4W#"},                  // ㄉㄠˇ ㄉㄠˋ
+    {"cp", "cp#"}, {"lq", "cp#"},                  // ㄇㄛ˙ ㄇㄜ˙
+    {"N0", "N0#"}, {"]O", "N0#"},                  // ㄌㄧ ㄌㄧˇ
+    {"OP", "OP#"}, {"|U", "OP#"},                  // ㄋㄚˇ ㄋㄟˇ
+    {"k@", "k@#"}, {"Zo", "k@#"},                  // ㄇㄚˊ ㄇㄚ˙
+    {"p1", "p1#"}, {"PA", "p1#"},                  // ㄏㄨㄚ ㄏㄨㄚˊ
+    {"K_", "K_#"}, {"ZR", "K_#"},                  // ㄨˋ ㄜˇ
+    {"gg", "gg#"}, {"2P", "gg#"},                  // ㄡˋ ㄩˇ
+    {"Eb", "Eb#"}, {"L`", "Eb#"},                  // ㄏㄜˋ ㄒㄧㄚˋ
+    {"R3", "R3#"}, {"|?", "R3#"},                  // ㄋㄜ ㄋㄧˊ
+    {"r4", "r4#"}, {"2T", "r4#"},                  // ㄌㄧㄝ ㄌㄧㄝˇ
+    {"tI", "tI#"}, {"{@", "tI#"},                  // ㄗㄢˊ ㄗㄚˊ
+    {"RO", "RO#"}, {"an", "RO#"},                  // ㄗˇ ㄗ˙
+    {"V>", "V>#"}, {"6N", "V>#"},                  // ㄦ ㄦˊ
 }};
 
 const LatticeNode* findNode(const std::vector<LatticeNode>& nodes, std::size_t start, std::size_t span,
@@ -127,8 +127,9 @@ void SmartWalker::applyOverride(LatticeNode& node, NodeContext& context) const {
   }
   if (overrideText == nullptr) return;
   const std::vector<Unigram>& list = *node.candidates;
-  const auto found = std::find_if(list.begin(), list.end(),
-                                  [overrideText](const Unigram& candidate) { return candidate.current == *overrideText; });
+  const auto found = std::find_if(list.begin(), list.end(), [overrideText](const Unigram& candidate) {
+    return candidate.current == *overrideText;
+  });
   if (found == list.end()) return;
   // Moved to the front, the others keeping their order; the shared list stays as it was.
   std::vector<Unigram> reordered;
@@ -162,8 +163,8 @@ Result<void> SmartWalker::addNode(SqliteConnection& model, const std::string& ke
 
   // The predecessor is the first node ending here: the longest, then the first key.
   NodeContext context;
-  const auto predecessor = std::find_if(nodes_.begin(), nodes_.end(),
-                                        [start](const LatticeNode& other) { return other.start + other.span == start; });
+  const auto predecessor = std::find_if(
+      nodes_.begin(), nodes_.end(), [start](const LatticeNode& other) { return other.start + other.span == start; });
   if (predecessor != nodes_.end()) {
     const std::string predecessorKey = predecessor->key;
     std::string bigramKey = predecessorKey;

@@ -73,8 +73,7 @@ WalkMemo::Entry SmartWalker::bestEntryFrom(std::size_t position, std::string_vie
   return best;
 }
 
-std::vector<PathStep> SmartWalker::bestPathFrom(std::size_t position, std::string_view previous,
-                                                WalkMemo& memo) const {
+std::vector<PathStep> SmartWalker::bestPathFrom(std::size_t position, std::string_view previous, WalkMemo& memo) const {
   std::vector<PathStep> path;
   WalkMemo::Entry entry = bestEntryFrom(position, previous, memo);
   while (entry.hasStep) {

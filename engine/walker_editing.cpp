@@ -69,9 +69,8 @@ Result<bool> SmartWalker::removeReading(SqliteConnection& model, std::size_t ind
     if (!node.pinnedText) return node.start <= index + 2 && end >= index;
     if (!touches(node.start, index) && !touches(end, index)) return false;
     // A pinned punctuation mark beside the removed reading stays; one on it goes.
-    const bool keptPunctuation =
-        node.key.size() >= kPunctuationPrefix.size() + 1 && startsWith(node.key, kPunctuationPrefix) &&
-        node.start != index + 1;
+    const bool keptPunctuation = node.key.size() >= kPunctuationPrefix.size() + 1 &&
+                                 startsWith(node.key, kPunctuationPrefix) && node.start != index + 1;
     return !keptPunctuation;
   });
   for (LatticeNode& node : nodes_) {
@@ -189,7 +188,8 @@ Result<bool> SmartWalker::setLearning(SqliteConnection& model, const UserData& d
   if (auto valid = validateUserData(data); !valid) return std::move(valid).error();
   const bool same = data.phrases == userData_->phrases && data.overrides == userData_->overrides &&
                     data.bigrams == userData_->bigrams && learning.userPhrases == learning_.userPhrases &&
-                    learning.candidateOverrides == learning_.candidateOverrides && learning.bigrams == learning_.bigrams;
+                    learning.candidateOverrides == learning_.candidateOverrides &&
+                    learning.bigrams == learning_.bigrams;
   if (same) {
     userData_ = std::make_shared<UserData>(data);
     learning_ = learning;

@@ -7,7 +7,9 @@ namespace {
 
 using Cache = LatticeCache<int>;
 
-Cache::SharedList listOf(std::vector<int> values) { return std::make_shared<const std::vector<int>>(std::move(values)); }
+Cache::SharedList listOf(std::vector<int> values) {
+  return std::make_shared<const std::vector<int>>(std::move(values));
+}
 
 TEST(LatticeCache, KeepsTheFirstListAndEvictsTheOldestKey) {
   Cache cache;

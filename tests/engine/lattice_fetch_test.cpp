@@ -49,7 +49,9 @@ TEST_F(LatticeFetch, RanksModelRowsAndUserPhrasesThenAddsTableCharacters) {
     Unigrams expected;
   };
   const Case cases[] = {
-      {"\\O", true, {{"\\O", "你", -3.2, -1.1}, {"\\O", "妮", -3.2, -1.0}, {"\\O", "妳", -99, -99}, {"\\O", "擬", -99, -99}}},
+      {"\\O",
+       true,
+       {{"\\O", "你", -3.2, -1.1}, {"\\O", "妮", -3.2, -1.0}, {"\\O", "妳", -99, -99}, {"\\O", "擬", -99, -99}}},
       {"GK",
        true,
        {{"GK", "文", -2.0, -0.8},
@@ -57,7 +59,9 @@ TEST_F(LatticeFetch, RanksModelRowsAndUserPhrasesThenAddsTableCharacters) {
         {"GK", "聞", -4.0, -0.7},
         {"GK", "蚊", -5.2, -0.4},
         {"GK", "紋", -99, -99}}},
-      {"?0", true, {{"?0", "知", -3.4, -0.9}, {"?0", "只", -9.0, -1.0}, {"?0", "之", -99, -99}, {"?0", "隻", -99, -99}}},
+      {"?0",
+       true,
+       {{"?0", "知", -3.4, -0.9}, {"?0", "只", -9.0, -1.0}, {"?0", "之", -99, -99}, {"?0", "隻", -99, -99}}},
       // Table characters only: each once, in table order, the empty value kept.
       {"zz", true, {{"zz", "乙", -99, -99}, {"zz", "丁", -99, -99}, {"zz", "", -99, -99}}},
       {"ZZ", true, {}},
@@ -103,15 +107,10 @@ TEST_F(LatticeFetch, PassThroughReadingsGiveTheirText) {
     std::vector<std::string> texts;
   };
   const Case cases[] = {
-      {"_passthru_a ", {"a"}},
-      {"_passthru_space ", {" "}},
-      {"_passthru_Ab ", {"Ab"}},
+      {"_passthru_a ", {"a"}},          {"_passthru_space ", {" "}}, {"_passthru_Ab ", {"Ab"}},
       {"_passthru_  ", {" "}},  // a blank first byte is allowed
-      {"_passthru_a _passthru_b ", {}},
-      {"_passthru_a", {}},
-      {"_passthru_ ", {}},
-      {"_passthru_a b ", {}},
-      {"passthru_a ", {}},
+      {"_passthru_a _passthru_b ", {}}, {"_passthru_a", {}},         {"_passthru_ ", {}},
+      {"_passthru_a b ", {}},           {"passthru_a ", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

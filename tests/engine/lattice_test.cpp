@@ -61,15 +61,15 @@ TEST_F(Lattice, NodesCarryTheirPredecessorsBigramsAndBackoffs) {
   EXPECT_EQ(shapesOf(walker), (Shapes{{0, 1, "!"}, {1, 1, "\\O"}, {1, 2, "\\O:W"}, {2, 1, ":W"}, {3, 1, "$"}}));
   const LatticeNode& hao = node(walker, 2, 1, ":W");
   EXPECT_EQ(hao.context->bigramCandidates, (decltype(hao.context->bigramCandidates){{"你", {{"好", -1.2}}}}));
-  EXPECT_EQ(hao.context->backoffByPrevious, (decltype(hao.context->backoffByPrevious){{"你", -1.1}, {"妳", -99.0}, {"擬", -99.0}}));
+  EXPECT_EQ(hao.context->backoffByPrevious,
+            (decltype(hao.context->backoffByPrevious){{"你", -1.1}, {"妳", -99.0}, {"擬", -99.0}}));
   // "$" follows the longest node ending before it.
   const LatticeNode& end = node(walker, 3, 1, "$");
   EXPECT_EQ(end.context->backoffByPrevious, (decltype(end.context->backoffByPrevious){{"你好", -0.6}}));
   EXPECT_TRUE(end.context->bigramCandidates.empty());
   EXPECT_TRUE(node(walker, 0, 1, "!").context->backoffByPrevious.empty());
   // In the order the two insertions first asked for them.
-  EXPECT_EQ(walker.bigramCache().keys(),
-            (std::deque<std::string>{"! \\O", "\\O $", "! \\O:W", "\\O :W", "\\O:W $"}));
+  EXPECT_EQ(walker.bigramCache().keys(), (std::deque<std::string>{"! \\O", "\\O $", "! \\O:W", "\\O :W", "\\O:W $"}));
 }
 
 TEST_F(Lattice, SpansStopAtEightFramedReadings) {
@@ -110,9 +110,10 @@ TEST(VariantGroupCode, MatchesWholeReadingsOnly) {
     std::string_view reading;
     std::optional<std::string_view> code;
   };
-  const Case cases[] = {{"F0", "F0#"}, {"5_", "F0#"}, {"u?", "F0#"}, {":b", ":b#"}, {"\\y", "mJ#"}, {"L`", "Eb#"},
-                        {"6N", "V>#"}, {"an", "RO#"}, {"{@", "tI#"}, {"5", std::nullopt}, {"5_5_", std::nullopt},
-                        {"F0#", std::nullopt}, {"\\O", std::nullopt}, {"", std::nullopt}};
+  const Case cases[] = {{"F0", "F0#"},         {"5_", "F0#"},       {"u?", "F0#"},          {":b", ":b#"},
+                        {"\\y", "mJ#"},        {"L`", "Eb#"},       {"6N", "V>#"},          {"an", "RO#"},
+                        {"{@", "tI#"},         {"5", std::nullopt}, {"5_5_", std::nullopt}, {"F0#", std::nullopt},
+                        {"\\O", std::nullopt}, {"", std::nullopt}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reading);
     EXPECT_EQ(variantGroupCode(c.reading), c.code);
@@ -213,7 +214,7 @@ TEST_F(Lattice, CandidatesAtTheCursorLongestSpanFirstEachTextOnce) {
     Candidates expected;
   };
   const Case cases[] = {
-      {0, false, first}, {1, false, second}, {2, false, {}}, {3, false, {}},
+      {0, false, first}, {1, false, second}, {2, false, {}},    {3, false, {}},
       {0, true, {}},     {1, true, zhong},   {2, true, second}, {3, true, {}},
   };
   for (const Case& c : cases) {

@@ -28,8 +28,8 @@ TEST(ScoreNode, PinsUnigramsBackoffAndBigrams) {
   LatticeNode plain = nodeWith(wen);
   plain.context = std::make_shared<const NodeContext>(
       NodeContext{{{"中", {{"聞", -4.5}, {"蚊", -0.1}}},  // only the first entry competes
-                   {"你", {{"聞", -3.8}}},                  // exactly -0.5 + -3.3: no win
-                   {"我", {{"蚊", -1.0}}},                  // no backoff for 我: fallback
+                   {"你", {{"聞", -3.8}}},                // exactly -0.5 + -3.3: no win
+                   {"我", {{"蚊", -1.0}}},                // no backoff for 我: fallback
                    {"台", {}},
                    {"他", {{"紋", kNaN}}}},
                   {{"中", -1.0}, {"你", -0.5}}});
@@ -109,9 +109,8 @@ TEST_F(Walk, ScoresFollowTheBestPathWithAndWithoutBigrams) {
 
   // Without bigrams: 你好 -4.1 + $ -99 beats 你 -3.2 + 好 -3.0 + $ -99.
   walker.setUseBigrams(false);
-  EXPECT_EQ(stepsOf(walker), (std::vector<Step>{{"!", "", -99.0 + (-4.1 + -99.0)},
-                                                {"\\O:W", "你好", -4.1 + -99.0},
-                                                {"$", "", -99.0}}));
+  EXPECT_EQ(stepsOf(walker),
+            (std::vector<Step>{{"!", "", -99.0 + (-4.1 + -99.0)}, {"\\O:W", "你好", -4.1 + -99.0}, {"$", "", -99.0}}));
   walker.setUseBigrams(true);
   EXPECT_EQ(walker.segments(), (std::vector<WalkSegment>{{0, 2, "你好", nihao}}));
 }
@@ -128,8 +127,8 @@ TEST_F(Walk, BigramChoosesTheFollowingWord) {
   EXPECT_EQ(walker.segments(), (std::vector<WalkSegment>{{0, 1, "你", ni}, {1, 1, "好", hao}}));
 
   walker.setUseBigrams(false);
-  EXPECT_EQ(walker.segments(), (std::vector<WalkSegment>{{0, 1, "你", -3.2 + (-3.0 + -99.0)},
-                                                         {1, 1, "好", -3.0 + -99.0}}));
+  EXPECT_EQ(walker.segments(),
+            (std::vector<WalkSegment>{{0, 1, "你", -3.2 + (-3.0 + -99.0)}, {1, 1, "好", -3.0 + -99.0}}));
 }
 
 TEST_F(Walk, EqualTotalsKeepTheShorterSpanThenTheFirstKey) {
@@ -142,8 +141,8 @@ TEST_F(Walk, EqualTotalsKeepTheShorterSpanThenTheFirstKey) {
   walker.setUseBigrams(false);
   insertAll(walker, {"5_", "}Q"});
   // 意 (5_) and 一 (F0#) tie at span 1 and "5_" sorts first; 意 + 我 ties 意我.
-  EXPECT_EQ(walker.segments(), (std::vector<WalkSegment>{{0, 1, "意", -2.0 + (-3.0 + -99.0)},
-                                                         {1, 1, "我", -3.0 + -99.0}}));
+  EXPECT_EQ(walker.segments(),
+            (std::vector<WalkSegment>{{0, 1, "意", -2.0 + (-3.0 + -99.0)}, {1, 1, "我", -3.0 + -99.0}}));
 
   // One step better for the variant key, and it wins.
   alterModel("UPDATE unigrams SET probability = -1.0 WHERE qstring = 'F0#';");
@@ -157,8 +156,8 @@ TEST_F(Walk, NoReadingsWalkTheSentinelsOnly) {
   model();
   SmartWalker walker = SmartWalker::withDefaultFilter();
   ASSERT_TRUE(walker.rebuild(*model_conn_));
-  EXPECT_EQ(stepsOf(walker), (std::vector<Step>{{"!", "", (-99.0 + -99.0) + (-99.0 + -99.0)},
-                                                {"$", "", -99.0 + -99.0}}));
+  EXPECT_EQ(stepsOf(walker),
+            (std::vector<Step>{{"!", "", (-99.0 + -99.0) + (-99.0 + -99.0)}, {"$", "", -99.0 + -99.0}}));
   EXPECT_TRUE(walker.segments().empty());
   EXPECT_EQ(walker.composedText(), "");
 }
@@ -178,8 +177,8 @@ TEST_F(Walk, ANodeWithoutCandidatesGivesAnEmptySegment) {
   auto installed = walker.setLearning(*model_conn_, UserData{}, walker.learning());
   ASSERT_TRUE(installed) << installed.error().toString();
   EXPECT_TRUE(*installed);
-  const double end = -99.0 + -99.0;           // "$" after the empty text
-  const double none = (-1.1 + -99.0) + end;   // no candidates: backoff after 你 + fallback
+  const double end = -99.0 + -99.0;          // "$" after the empty text
+  const double none = (-1.1 + -99.0) + end;  // no candidates: backoff after 你 + fallback
   EXPECT_EQ(walker.segments(), (std::vector<WalkSegment>{{0, 1, "你", (-99.0 + -3.2) + none}, {1, 1, "", none}}));
 }
 
