@@ -73,6 +73,13 @@ class SmartComposition {
   void clear();
   // The marked phrase a Return left during a marking, taken (and cleared).
   std::optional<MarkedPhrase> takePendingMarkedPhrase();
+  // Empties the open candidate list; the session closes it around other work.
+  void closeCandidates() noexcept { candidates_.clear(); }
+  // Drops the marking anchor and any pending phrase request.
+  void clearMarking() noexcept {
+    anchor_.reset();
+    pendingMarkedPhrase_.reset();
+  }
 
   // ---- Views ----
 
