@@ -56,7 +56,8 @@ AbiResult<RowsResult> runQuery(SqliteConnection& model, std::uint32_t kind, std:
     case QUILLMARK_QUERY_SIMPLEX:
       return values(CinTable::Simplex, "simplex");
     case QUILLMARK_QUERY_UNIGRAMS:
-      return rowsOrError(queryUnigrams(model, key), [&](const auto& rows) { return writeUnigramRowsResult(key, rows); });
+      return rowsOrError(queryUnigrams(model, key),
+                         [&](const auto& rows) { return writeUnigramRowsResult(key, rows); });
     case QUILLMARK_QUERY_BIGRAMS:
       return rowsOrError(queryBigrams(model, key), [&](const auto& rows) { return writeBigramRowsResult(key, rows); });
     default:
@@ -127,8 +128,7 @@ using namespace quillmark;
 
 extern "C" {
 
-quillmark_status quillmark_database_open(const char* model_path, size_t model_path_length,
-                                         quillmark_database** out) {
+quillmark_status quillmark_database_open(const char* model_path, size_t model_path_length, quillmark_database** out) {
   return guarded([&] { return openDatabase(model_path, model_path_length, out); });
 }
 
@@ -141,8 +141,8 @@ quillmark_status quillmark_database_query(quillmark_database* database, uint32_t
   return guarded([&] { return queryDatabase(database, kind, key, key_length, out); });
 }
 
-quillmark_status quillmark_associated_phrases(quillmark_database* database, const char* request,
-                                              size_t request_length, quillmark_result** out) {
+quillmark_status quillmark_associated_phrases(quillmark_database* database, const char* request, size_t request_length,
+                                              quillmark_result** out) {
   return guarded([&] { return associatedPhrases(database, request, request_length, out); });
 }
 

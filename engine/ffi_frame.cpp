@@ -42,9 +42,7 @@ std::string concat(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-AbiError abiErrorFromEngineError(const EngineError& error) {
-  return {statusOfKind(error.kind), error.toString()};
-}
+AbiError abiErrorFromEngineError(const EngineError& error) { return {statusOfKind(error.kind), error.toString()}; }
 
 AbiError requestDecodeError(std::string_view prefix, const JsonReadError& error) {
   return AbiError::invalidInput(concat(prefix, error.toString()));

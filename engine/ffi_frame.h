@@ -105,8 +105,7 @@ quillmark_status guarded(Body&& body) noexcept {
 template <typename Handle>
 class HandleLock {
  public:
-  explicit HandleLock(Handle& handle)
-      : handle_(handle), lock_(handle.lock), exceptions_(std::uncaught_exceptions()) {}
+  explicit HandleLock(Handle& handle) : handle_(handle), lock_(handle.lock), exceptions_(std::uncaught_exceptions()) {}
   ~HandleLock() {
     if (std::uncaught_exceptions() > exceptions_) handle_.invalid = true;
   }

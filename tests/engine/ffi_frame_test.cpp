@@ -57,8 +57,7 @@ TEST(FfiFrame, ResultTextFollowsTheSizeQueryProtocol) {
     SCOPED_TRACE(c.name);
     std::string buffer = untouched;
     std::size_t required = 99;
-    EXPECT_EQ(quillmark_result_text(result.get(), c.buffer ? buffer.data() : nullptr, c.capacity, &required),
-              c.status);
+    EXPECT_EQ(quillmark_result_text(result.get(), c.buffer ? buffer.data() : nullptr, c.capacity, &required), c.status);
     EXPECT_EQ(required, c.required);
     EXPECT_EQ(lastError(), c.error);
     EXPECT_EQ(buffer, c.bufferAfter);
@@ -197,7 +196,8 @@ TEST(FfiFrame, EngineErrorsByKind) {
   const Case cases[] = {
       {EngineError::invalidInput("database path must be nonempty and contain no NUL"),
        {1, "invalid input: database path must be nonempty and contain no NUL"}},
-      {EngineError::openModel("unable to open database file"), {3, "could not open model: unable to open database file"}},
+      {EngineError::openModel("unable to open database file"),
+       {3, "could not open model: unable to open database file"}},
       {EngineError::invalidSchema("required table unigrams is missing or is not a table"),
        {4, "invalid model schema: required table unigrams is missing or is not a table"}},
       {EngineError::queryFailed("disk I/O error"), {3, "model query failed: disk I/O error"}},
@@ -252,9 +252,7 @@ TEST(FfiFrame, AFaultInsideAnotherUnwindingDoesNotBlameAQuietLock) {
   FakeHandle handle;
   struct Probe {
     FakeHandle& handle;
-    ~Probe() {
-      HandleLock lock(handle);
-    }
+    ~Probe() { HandleLock lock(handle); }
   };
   try {
     Probe probe{handle};
