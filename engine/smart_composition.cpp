@@ -192,13 +192,17 @@ Result<void, std::string> SmartComposition::openCandidates(std::optional<std::si
   } else {
     position = std::min(cursor_, count() - 1);
   }
+  showCandidatesAt(position, atEnd, effects);
+  return {};
+}
+
+void SmartComposition::showCandidatesAt(std::size_t position, bool atEnd, OperationEffects& effects) {
   std::vector<SmartCandidate> list = walker_.candidateNodesAt(position, atEnd);
   if (list.size() < 2) {
     effects.beep = true;
-    return {};
+    return;
   }
   candidates_ = std::move(list);
-  return {};
 }
 
 Result<void, std::string> SmartComposition::selectCandidate(std::size_t index, const SmartOptions& options) {

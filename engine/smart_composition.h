@@ -69,7 +69,10 @@ class SmartComposition {
   void applySmartOptions(const SmartOptions& options);
   // Appends the visible text to `commit` and clears the composition.
   void commitAll(std::string& commit);
-  // Back to a new composition; the walker keeps its caches and user data.
+  // Back to a new composition; the walker keeps its caches and user data. A
+  // marking is dropped without a beep: the keys that reach here (Return,
+  // Escape) have ended it already, and the session's own resets are no typing
+  // error.
   void clear();
   // The marked phrase a Return left during a marking, taken (and cleared).
   std::optional<MarkedPhrase> takePendingMarkedPhrase();
@@ -127,6 +130,9 @@ class SmartComposition {
                              OperationEffects& effects);
   Result<void> insertPassthroughChar(SqliteConnection& model, std::string_view text, const SmartOptions& options,
                                      OperationEffects& effects);
+  // Opens the candidate list of the nodes at `position`; beeps instead when it
+  // would offer fewer than two.
+  void showCandidatesAt(std::size_t position, bool atEnd, OperationEffects& effects);
   void commitOverflow(std::uint64_t limit, std::uint64_t reserve, OperationEffects& effects);
   bool commitFirstSegment(OperationEffects& effects);
 

@@ -105,6 +105,16 @@ Result<void> SmartComposition::editingKey(SqliteConnection& model, Key key, cons
                                           const SmartOptions& options, OperationEffects& effects) {
   candidates_.clear();
   const bool hasReadings = !readings().empty();
+  // Delete and the cursor keys act on readings only: a typed syllable makes them
+  // beep, and with no readings the key is the host's. True when that settled it.
+  const auto offReadings = [&] {
+    if (syllableTyped()) {
+      effects.beep = true;
+      return true;
+    }
+    if (!hasReadings) effects.handled = false;
+    return !hasReadings;
+  };
   switch (key) {
     case Key::Return:
     case Key::Space:
@@ -149,14 +159,7 @@ Result<void> SmartComposition::editingKey(SqliteConnection& model, Key key, cons
       return {};
     }
     case Key::Delete: {
-      if (syllableTyped()) {
-        effects.beep = true;
-        return {};
-      }
-      if (!hasReadings) {
-        effects.handled = false;
-        return {};
-      }
+      if (offReadings()) return {};
       if (cursor_ >= count()) {
         effects.beep = true;
         return {};
@@ -180,14 +183,7 @@ Result<void> SmartComposition::editingKey(SqliteConnection& model, Key key, cons
     case Key::Right:
     case Key::Home:
     case Key::End: {
-      if (syllableTyped()) {
-        effects.beep = true;
-        return {};
-      }
-      if (!hasReadings) {
-        effects.handled = false;
-        return {};
-      }
+      if (offReadings()) return {};
       std::size_t moved = cursor_;
       switch (key) {
         case Key::Left: moved = cursor_ == 0 ? 0 : cursor_ - 1; break;
@@ -285,7 +281,13 @@ Result<void> SmartComposition::insertSpecial(SqliteConnection& model, const std:
   if (!*inserted) return {};
   auto several = walker_.hasMultipleCandidates(model, reading);
   if (!several) return std::move(several).error();
-  if (*several) (void)openCandidates(std::nullopt, options, effects);
+  // The list is the new reading's, which sits just before the cursor (unless the
+  // composition limit committed it). Opening at the cursor would offer the next
+  // reading's candidates when the chord was typed inside the composition.
+  if (*several && cursor_ > 0) {
+    const bool atEnd = options.candidateCursorAtEnd;
+    showCandidatesAt(atEnd ? cursor_ : cursor_ - 1, atEnd, effects);
+  }
   return {};
 }
 

@@ -322,6 +322,10 @@ const KeyCase kKeyCases[] = {
      "，|、"},
     {"Control Alt chord opens its list", kStd, nullptr, "su3 C-A-x", "你→", 2, 2, R"(\O|_ctrl_opt_x)", "", true, false,
      "→|←"},
+    {"a chord inside the composition opens its own list", kStd, nullptr, "su3 cl3 <left> C-1", "你，好", 2, 2,
+     R"(\O|_punctuation_list|:W)", "", true, false, "，|、"},
+    {"a chord inside opens its own list ending at the cursor", kStd, cursorAtEnd, "su3 cl3 <left> C-1", "你，好", 2, 2,
+     R"(\O|_punctuation_list|:W)", "", true, false, "，|、"},
     // Punctuation.
     {"punctuation of the layout", kStd, nullptr, "su3 !", "你！", 2, 2, R"(\O|_punctuation_Standard_!)", "", true,
      false},
