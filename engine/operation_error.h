@@ -16,6 +16,8 @@ class OperationError {
  public:
   // An engine error converts implicitly, so `return engineResult.error();`
   // works in functions returning Result<T, OperationError>.
+  // Default: an InvalidInput engine error with no message (Result<void, E> holds one unused).
+  OperationError() = default;
   OperationError(EngineError error) : v_(std::in_place_index<0>, std::move(error)) {}
   static OperationError plain(std::string message) { return OperationError(std::move(message)); }
 
