@@ -106,7 +106,9 @@ TEST_F(SessionCreationTest, RefusedConfigurationsAndFiles) {
         *dir_, c.prepare == "keys" ? "UPDATE \"Generic-simplex-cin\" SET value='1\n' WHERE key='__property_selkey';"
                                    : "");
     const std::string user = userDbPath();
-    if (c.prepare == "link") ASSERT_EQ(symlink(modelPath_.c_str(), user.c_str()), 0);
+    if (c.prepare == "link") {
+      ASSERT_EQ(symlink(modelPath_.c_str(), user.c_str()), 0);
+    }
     if (c.prepare == "dir") std::filesystem::create_directory(user);
     if (c.prepare == "model-copy") std::filesystem::copy_file(modelPath_, user);
     const auto before = c.prepare == "model-copy" ? std::filesystem::file_size(user) : 0;
@@ -123,8 +125,12 @@ TEST_F(SessionCreationTest, RefusedConfigurationsAndFiles) {
       ASSERT_FALSE(opened.error().isPlain()) << opened.error().toString();
       EXPECT_EQ(opened.error().engineError().kind, EngineErrorKind::OpenModel) << opened.error().toString();
     }
-    if (c.prepare == "model-copy") EXPECT_EQ(std::filesystem::file_size(user), before) << "not written to";
-    if (c.prepare.empty() && c.config.find("$USER_DB") == std::string_view::npos) EXPECT_FALSE(exists(user));
+    if (c.prepare == "model-copy") {
+      EXPECT_EQ(std::filesystem::file_size(user), before) << "not written to";
+    }
+    if (c.prepare.empty() && c.config.find("$USER_DB") == std::string_view::npos) {
+      EXPECT_FALSE(exists(user));
+    }
   }
 }
 
