@@ -32,6 +32,10 @@ bool holdsBopomofo(std::string_view text) {
   return false;
 }
 
+// User data stores no empty text and no NUL byte, so a choice of such a text
+// teaches nothing rather than queue a change the store must refuse.
+bool learnable(std::string_view text) { return !text.empty() && text.find('\0') == std::string_view::npos; }
+
 bool touches(std::size_t position, std::size_t i) { return position >= i && position <= i + 2; }
 
 }  // namespace
@@ -141,16 +145,16 @@ bool SmartWalker::overrideCandidate(const SmartCandidate& candidate) {
     // Choosing the text already on top (an override's own text included) forgets the override.
     if (candidate.text == previousTop) {
       recordOverride(key, std::nullopt);
-    } else {
+    } else if (learnable(candidate.text)) {
       recordOverride(key, candidate.text);
     }
   }
-  if (learning_.bigrams && useBigrams_) {
+  if (learning_.bigrams && useBigrams_ && learnable(candidate.text)) {
     const auto previous = std::find_if(bestPath_.begin(), bestPath_.end(), [&](const PathStep& step) {
       const LatticeNode& node = nodes_[step.nodeIndex];
       return node.start != 0 && node.start + node.span == start;
     });
-    if (previous != bestPath_.end()) {
+    if (previous != bestPath_.end() && previous->text.find('\0') == std::string::npos) {
       std::string qstring = nodes_[previous->nodeIndex].key;
       qstring += ' ';
       qstring += candidate.query;

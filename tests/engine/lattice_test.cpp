@@ -124,6 +124,12 @@ TEST_F(Lattice, ANodeSpanningTheEndSentinelIsReportedWithItsSpan) {
   model("INSERT INTO unigrams VALUES ('}Q$', '我。', -1.0, -1.0);");
   SmartWalker walker = walkerWith({"}Q"});
   EXPECT_EQ(walker.segments(), (std::vector<WalkSegment>{{0, 2, "我。", (-99.0 + -1.0)}}));
+  // Popped, it takes the one reading there is and the "$" node with it.
+  EXPECT_EQ(walker.popFirstSegment(), (WalkSegment{0, 1, "我。", (-99.0 + -1.0)}));
+  EXPECT_TRUE(walker.readings().empty());
+  EXPECT_TRUE(walker.segments().empty());
+  insertAll(walker, {"}Q"});
+  EXPECT_EQ(walker.composedText(), "我。");
 }
 
 TEST_F(Lattice, RebuildingAgainAddsNothingAndKeepsPins) {

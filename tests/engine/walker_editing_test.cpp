@@ -136,10 +136,19 @@ TEST_F(WalkerEditing, PinnedPunctuationSurvivesRemovalBesideIt) {
     EXPECT_TRUE(std::none_of(walker.nodes().begin(), walker.nodes().end(),
                              [](const LatticeNode& n) { return n.pinnedText.has_value(); }));
   }
+  // Any other pin beside the removed reading goes.
+  SmartWalker plain = walkerWith({"\\O", "GK", ":W"});
+  ASSERT_TRUE(plain.overrideCandidate({1, 1, "聞", "GK"}));
+  auto removed = plain.removeReading(*model_conn_, 0);
+  ASSERT_TRUE(removed && *removed);
+  EXPECT_EQ(plain.composedText(), "文好");
 }
 
 TEST_F(WalkerEditing, ChoosingACandidatePinsItAndQueuesWhatItTeaches) {
-  model("INSERT INTO unigrams VALUES ('GK', 'ㄨㄣˊ', -9.0, -1.0), ('GK', 'wˇ', -9.5, -1.0);");
+  model(
+      "INSERT INTO unigrams VALUES ('GK', 'ㄨㄣˊ', -9.0, -1.0), ('GK', 'wˇ', -9.5, -1.0), ('GK', '', -9.8, -1.0),"
+      "  ('GK', 'x' || char(0) || 'y', -9.9, -1.0);");
+  const std::string withNul("x\0y", 3);
   const Bigram zhongWen{"9> GK", "中", "聞", -2.8};  // -2.8: the model's highest unigram probability
   UserData withOverride;
   withOverride.overrides = {{"GK", "聞"}};
@@ -203,6 +212,9 @@ TEST_F(WalkerEditing, ChoosingACandidatePinsItAndQueuesWhatItTeaches) {
        {setBigram({"9> GK", "中", "ㄨㄣˊ", -2.8})},
        "中ㄨㄣˊ"},
       {"tone mark", {"9>", "GK"}, {1, 1, "wˇ", "GK"}, learningOf(true, false), true, {}, {}, "中wˇ"},
+      // User data cannot hold these texts, so choosing them teaches nothing.
+      {"empty text", {"9>", "GK"}, {1, 1, "", "GK"}, learningOf(true, true), true, {}, {}, "中"},
+      {"NUL byte", {"9>", "GK"}, {1, 1, withNul, "GK"}, learningOf(true, true), true, {}, {}, "中" + withNul},
       {"bigrams unused",
        {"9>", "GK"},
        {1, 1, "聞", "GK"},
@@ -408,6 +420,8 @@ TEST_F(WalkerEditing, CopiesAreIndependentAndClearKeepsTheCaches) {
   EXPECT_TRUE(walker.pendingChanges().empty());
   EXPECT_EQ(copy.userData().overrides.size(), 1u);
   EXPECT_EQ(copy.candidateFilter(), walker.candidateFilter());
+  EXPECT_NE(copy.unigramCache().find("}Q"), nullptr);
+  EXPECT_EQ(walker.unigramCache().find("}Q"), nullptr);
 
   const auto cached = copy.unigramCache().keys();
   copy.clear();
