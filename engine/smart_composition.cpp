@@ -166,6 +166,20 @@ std::optional<MarkedPhrase> SmartComposition::takePendingMarkedPhrase() {
   return taken;
 }
 
+bool SmartComposition::setCursor(std::size_t index) {
+  if (syllableTyped() || index > count()) return false;
+  cursor_ = index;
+  anchor_.reset();
+  candidates_.clear();
+  return true;
+}
+
+void SmartComposition::setLayout(BopomofoLayout layout) {
+  anchor_.reset();
+  composer_.setLayout(layout);
+  candidates_.clear();
+}
+
 // ---- Candidates ----
 
 Result<void, std::string> SmartComposition::openCandidates(std::optional<std::size_t> target,

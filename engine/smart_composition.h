@@ -83,6 +83,13 @@ class SmartComposition {
     anchor_.reset();
     pendingMarkedPhrase_.reset();
   }
+  // Moves the cursor to reading `index` when no syllable is typed and the
+  // index is at most the reading count; drops the marking and the open list.
+  // False, changing nothing, otherwise.
+  bool setCursor(std::size_t index);
+  // Switches the composer to `layout` with nothing typed; drops the marking
+  // anchor and the open list. The readings stay.
+  void setLayout(BopomofoLayout layout);
 
   // ---- Views ----
 
