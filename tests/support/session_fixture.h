@@ -6,11 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "engine/input_session.h"
 #include "tests/support/temp_dir.h"
+
+namespace quillmark {
+// Failures print as the interface reports them.
+inline void PrintTo(const OperationError& error, std::ostream* out) { *out << error.toString(); }
+}  // namespace quillmark
 
 namespace tinkle::test_support {
 
