@@ -22,9 +22,7 @@ CinTable cinTableOf(InputMethod method) {
   return method == InputMethod::Simplex ? CinTable::Simplex : CinTable::Cangjie;
 }
 
-std::string_view tableMethodName(InputMethod method) {
-  return method == InputMethod::Simplex ? "simplex" : "cangjie";
-}
+std::string_view tableMethodName(InputMethod method) { return method == InputMethod::Simplex ? "simplex" : "cangjie"; }
 
 const std::optional<TableOptions>& configuredTableOptions(const SessionConfig& config) {
   return config.method == InputMethod::Simplex ? config.simplex : config.cangjie;
@@ -36,11 +34,14 @@ std::string phoneticKeysOrDefault(const std::optional<std::string>& keys, Bopomo
                                   std::string_view fallback) {
   if (keys) return *keys;
   switch (layout) {
-    case BopomofoLayout::Hsu: return "asdfzxcv";
-    case BopomofoLayout::Eten26: return "asdfjkl;";
+    case BopomofoLayout::Hsu:
+      return "asdfzxcv";
+    case BopomofoLayout::Eten26:
+      return "asdfjkl;";
     case BopomofoLayout::Standard:
     case BopomofoLayout::Eten:
-    case BopomofoLayout::HanyuPinyin: break;
+    case BopomofoLayout::HanyuPinyin:
+      break;
   }
   return std::string(fallback);
 }
@@ -157,9 +158,11 @@ OperationResult<std::string> tableSelectionKeys(InputSession& session) {
   switch (config.method) {
     case InputMethod::Traditional:
       return phoneticKeysOrDefault(config.traditionalSelectionKeys, config.layout, kDefaultSelectionKeys);
-    case InputMethod::Smart: return smartSelectionKeysOrDefault(config.smart.candidateSelectionKeys, config.layout);
+    case InputMethod::Smart:
+      return smartSelectionKeysOrDefault(config.smart.candidateSelectionKeys, config.layout);
     case InputMethod::Cangjie:
-    case InputMethod::Simplex: break;
+    case InputMethod::Simplex:
+      break;
   }
   std::string keys;
   if (config.tableSelectionKeys) {
@@ -288,8 +291,8 @@ OperationResult<void> selectCandidate(InputSession& session, std::uint64_t index
   const std::string text = session.candidates[index];
   const InputMethod method = session.config.method;
   // Choosing the first candidate teaches nothing: it already comes first.
-  if (isTableMethod(method) && session.config.learning.tableLearning &&
-      effectiveTableOptions(session).learnSelection && index != 0 && session.learnableTexts.count(text) != 0) {
+  if (isTableMethod(method) && session.config.learning.tableLearning && effectiveTableOptions(session).learnSelection &&
+      index != 0 && session.learnableTexts.count(text) != 0) {
     session.pendingChanges.push_back(UserDataChange{
         UserDataChange::IncrementTableCount{std::string(tableMethodName(method)), session.tableCode, text}});
   }
@@ -326,12 +329,8 @@ OperationResult<Unigram> newUserPhrase(InputSession& session, std::string_view q
 // ---- Candidate views ----
 
 CandidateView captureCandidateView(const InputSessionState& session) {
-  return CandidateView{session.candidates,
-                       session.smart.candidates(),
-                       session.smart.markedPhrase(),
-                       session.page,
-                       session.highlight,
-                       session.pageSize};
+  return CandidateView{session.candidates, session.smart.candidates(), session.smart.markedPhrase(),
+                       session.page,       session.highlight,          session.pageSize};
 }
 
 bool smartViewsEqual(const CandidateView& a, const CandidateView& b) {

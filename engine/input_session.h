@@ -56,7 +56,7 @@ struct InputSessionState {
   std::size_t highlight = 0;  // row within the shown page
   // Rows per page; never 0, because the snapshot and paging divide by it.
   std::size_t pageSize = 9;
-  UserData userData;  // with the generation and revision it was read at
+  UserData userData;                           // with the generation and revision it was read at
   std::vector<UserDataChange> pendingChanges;  // learning of the current operation
   bool userDataDirty = false;                  // re-read the user data before the next operation
 };

@@ -14,8 +14,10 @@ namespace quillmark {
 
 class OperationError {
  public:
-  // An engine error converts implicitly, so `return engineResult.error();`
-  // works in functions returning Result<T, OperationError>.
+  // An engine error converts implicitly wherever an OperationError is expected.
+  // Returning one as a Result<T, OperationError> needs the conversion spelled
+  // out, `return OperationError(std::move(r).error());`, since that would be a
+  // second user-defined conversion.
   // Default: an InvalidInput engine error with no message (Result<void, E> holds one unused).
   OperationError() = default;
   OperationError(EngineError error) : v_(std::in_place_index<0>, std::move(error)) {}

@@ -33,8 +33,8 @@ OperationResult<InputSession> createInputSession(std::string_view modelPath, std
   session.userData = std::move(*userData);
   // Switches bigram use off (walking again) when configured so, and leaves no list open.
   session.smart.applySmartOptions(session.config.smart);
-  auto learned = session.smart.walker().setLearning(session.modelConnection(), session.userData,
-                                                   session.config.learning);
+  auto learned =
+      session.smart.walker().setLearning(session.modelConnection(), session.userData, session.config.learning);
   if (!learned) return OperationError(std::move(learned).error());
   if (*learned) session.smart.closeCandidates();
   auto keys = tableSelectionKeys(session);

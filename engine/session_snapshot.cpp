@@ -22,7 +22,7 @@ InputSnapshot buildSnapshot(const InputSessionState& session, OperationEffects e
   s.smartOptions = config.smart;
   s.learning = config.learning;
   const UserData& data = session.userData;
-  s.userData = UserDataSummary{data.generation, data.revision, data.phrases.size(),
+  s.userData = UserDataSummary{data.generation,       data.revision,       data.phrases.size(),
                                data.overrides.size(), data.bigrams.size(), data.table.size()};
   if (smart) {
     s.readings = session.smart.readings();

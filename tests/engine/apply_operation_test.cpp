@@ -1,12 +1,11 @@
 // applyOperation with the real handlers: whole operations as JSON requests,
 // their snapshots, and what reaches the user database.
-#include "engine/input_session.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/input_session.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/user_database_fixture.h"
 
@@ -107,8 +106,7 @@ TEST_F(ApplyOperationTest, AFailingOperationReportsAndChangesNothing) {
   apply(R"({"type":"key","key":"space"})");
   std::string before;
   ASSERT_TRUE(buildSnapshotJson(before));
-  EXPECT_EQ(applyFailing(R"({"type":"select","index":5})"),
-            OperationError::plain("candidate index is not page-local"));
+  EXPECT_EQ(applyFailing(R"({"type":"select","index":5})"), OperationError::plain("candidate index is not page-local"));
   EXPECT_EQ(applyFailing(R"({"type":"character","text":"\u0085"})"),
             OperationError::plain("character text must be one non-control Unicode scalar"));
   std::string after;

@@ -28,8 +28,8 @@ TEST(FullWidthText, ConvertsPrintableAsciiAndTheBlankOnly) {
       {false, "a b", "a b"},
       {true, "a b", "\uFF41\u3000\uFF42"},
       {true, "!~", "\uFF01\uFF5E"},
-      {true, "\t\x7F", "\t\x7F"},       // controls stay
-      {true, "中，Ａ", "中，Ａ"},        // already wide: unchanged, so converting twice is harmless
+      {true, "\t\x7F", "\t\x7F"},  // controls stay
+      {true, "中，Ａ", "中，Ａ"},  // already wide: unchanged, so converting twice is harmless
       {true, "", ""},
   };
   for (const Case& c : cases) {
@@ -140,8 +140,8 @@ TEST_F(InputSessionTest, MovePageWrapsAndBeepsOnASinglePage) {
     bool beep;
   };
   const Case cases[] = {
-      {20, 2, 1, 0, false},  {20, 0, -1, 2, false}, {20, 1, -7, 0, false}, {9, 0, 1, 0, true},
-      {9, 0, 0, 0, false},   {0, 0, 1, 0, false},   {18, 1, 1, 0, false},
+      {20, 2, 1, 0, false}, {20, 0, -1, 2, false}, {20, 1, -7, 0, false}, {9, 0, 1, 0, true},
+      {9, 0, 0, 0, false},  {0, 0, 1, 0, false},   {18, 1, 1, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.count << " at " << c.page << " by " << c.delta);
@@ -206,8 +206,7 @@ TEST_F(InputSessionTest, TableSelectionLearnsOnlyWhenEveryConditionHolds) {
       {R"({"method":"cangjie","learning":{"table_learning":true},"cangjie":{"learn_selection":false}})", 1, true,
        false},
       {R"({"method":"simplex","learning":{"table_learning":true}})", 1, true, false},  // Simplex default: off
-      {R"({"method":"simplex","learning":{"table_learning":true},"simplex":{"learn_selection":true}})", 1, true,
-       true},
+      {R"({"method":"simplex","learning":{"table_learning":true},"simplex":{"learn_selection":true}})", 1, true, true},
       {R"({"method":"traditional","learning":{"table_learning":true}})", 1, true, false},
   };
   for (const Case& c : cases) {
@@ -352,8 +351,7 @@ TEST_F(InputSessionTest, PhraseExistenceAndNewPhraseScores) {
       {"GK", "文", true},   // a model word
       {"GK", "紋", true},   // a user phrase
       {"GK", "中", false},  // text of another key
-      {"9>", "紋", false},
-      {"zz", "x", false},
+      {"9>", "紋", false}, {"zz", "x", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.qstring) + " " + std::string(c.text));

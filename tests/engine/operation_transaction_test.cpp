@@ -82,8 +82,8 @@ class OperationTransactionTest : public SessionTest {
     InputSession& s = *session_;
     OperationEffects effects = OperationEffects::forOperation();
     for (char c : keys) {
-      ASSERT_TRUE(s.smart.inputPunctuation(s.modelConnection(), static_cast<unsigned char>(c), {}, s.config.smart,
-                                           effects));
+      ASSERT_TRUE(
+          s.smart.inputPunctuation(s.modelConnection(), static_cast<unsigned char>(c), {}, s.config.smart, effects));
     }
     ASSERT_TRUE(refreshDisplay(s));
   }
@@ -283,9 +283,9 @@ TEST_F(OperationTransactionTest, ASecondResetDuringTheRetryFailsTheOperationAndR
   dir_.emplace();
   modelPath_ = tinkle::test_support::buildTestModel(*dir_);
   ResettingFilter filter{userDbPath()};
-  auto opened = createInputSession(modelPath_, tinkle::test_support::withUserDb(
-                                                   R"({"method":"smart","user_database":"$USER_DB"})", userDbPath()),
-                                   ResettingFilter::call, &filter);
+  auto opened = createInputSession(
+      modelPath_, tinkle::test_support::withUserDb(R"({"method":"smart","user_database":"$USER_DB"})", userDbPath()),
+      ResettingFilter::call, &filter);
   ASSERT_TRUE(opened) << opened.error().toString();
   session_.emplace(std::move(*opened));
   filter.session = &*session_;
@@ -319,8 +319,7 @@ TEST_F(OperationTransactionTest, ASecondResetDuringTheRetryFailsTheOperationAndR
 
 TEST_F(OperationTransactionTest, AListThatChangedUnderTheUserSwallowsListOperationsWithABeep) {
   const InputOperation listOperations[] = {op(InputOperation::Page{1}), op(InputOperation::Select{0}),
-                                           op(InputOperation::MoveHighlight{1}),
-                                           op(InputOperation::Character{"1", {}}),
+                                           op(InputOperation::MoveHighlight{1}), op(InputOperation::Character{"1", {}}),
                                            op(InputOperation::Key{Key::Down, {}})};
   for (const InputOperation& operation : listOperations) {
     SCOPED_TRACE(operation.tag());
@@ -421,7 +420,7 @@ TEST_F(OperationTransactionTest, CommittedTextIsConvertedToFullWidthOnce) {
   openSession(R"({"method":"cangjie","user_database":"$USER_DB"})");
   session_->fullWidth = true;
   dispatchSlot() = [](InputSession& s, const InputOperation&, OperationEffects& effects) -> OperationResult<void> {
-    effects.commit += "a b";       // typed in English mode
+    effects.commit += "a b";      // typed in English mode
     commitText(s, "c", effects);  // already converted by commitText
     return {};
   };

@@ -74,9 +74,8 @@ TEST_F(SessionCreationTest, RefusedConfigurationsAndFiles) {
       {"blank text", "  ", "", "",
        OperationError::plain("invalid session configuration: EOF while parsing a value at line 1 column 2")},
       {"unknown key", R"({"colour":1})", "", "",
-       OperationError::plain(
-           "invalid session configuration: " +
-           readSessionConfig(R"({"colour":1})").error().toString())},
+       OperationError::plain("invalid session configuration: " +
+                             readSessionConfig(R"({"colour":1})").error().toString())},
       {"smart limit", R"({"smart":{"max_completed_syllables":9}})", "", "",
        OperationError::plain("smart composition limit must be within 10..20 completed readings")},
       {"missing model", "", "missing.db", "",
@@ -90,8 +89,7 @@ TEST_F(SessionCreationTest, RefusedConfigurationsAndFiles) {
        EngineError::invalidInput("user database must be a regular file")},
       {"user is a model copy", R"({"user_database":"$USER_DB"})", "", "model-copy",
        EngineError::invalidInput("shared/model database cannot be used as writable user data")},
-      {"user directory missing", R"({"user_database":"$USER_DB/x.db"})", "", "",
-       EngineError::openModel({})},
+      {"user directory missing", R"({"user_database":"$USER_DB/x.db"})", "", "", EngineError::openModel({})},
       {"empty user path", R"({"user_database":""})", "", "",
        EngineError::invalidInput("database path must be nonempty and contain no NUL")},
       {"bad dictionary keys", R"({"method":"simplex"})", "", "keys",
@@ -103,8 +101,8 @@ TEST_F(SessionCreationTest, RefusedConfigurationsAndFiles) {
     dir_.reset();
     dir_.emplace();
     modelPath_ = tinkle::test_support::buildTestModel(
-        *dir_, c.prepare == "keys" ? "UPDATE \"Generic-simplex-cin\" SET value='1\n' WHERE key='__property_selkey';"
-                                   : "");
+        *dir_,
+        c.prepare == "keys" ? "UPDATE \"Generic-simplex-cin\" SET value='1\n' WHERE key='__property_selkey';" : "");
     const std::string user = userDbPath();
     if (c.prepare == "link") {
       ASSERT_EQ(symlink(modelPath_.c_str(), user.c_str()), 0);
@@ -148,8 +146,8 @@ TEST_F(SessionCreationTest, TheHostFilterReachesTheWalker) {
   InputSession& s = *opened;
   OperationEffects effects = OperationEffects::forOperation();
   for (char c : std::string("jp6")) {
-    ASSERT_TRUE(s.smart.inputPunctuation(s.modelConnection(), static_cast<unsigned char>(c), {}, s.config.smart,
-                                         effects));
+    ASSERT_TRUE(
+        s.smart.inputPunctuation(s.modelConnection(), static_cast<unsigned char>(c), {}, s.config.smart, effects));
   }
   EXPECT_EQ(s.smart.visibleText(), "聞");
   EXPECT_GT(asked, 0);

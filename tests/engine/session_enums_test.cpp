@@ -27,10 +27,14 @@ TEST(SessionEnums, AcceptedNamesReadAsTheirValues) {
     std::string_view written;
   };
   const LayoutCase layouts[] = {
-      {"Standard", BopomofoLayout::Standard, "standard"},   {"standard", BopomofoLayout::Standard, "standard"},
-      {"Hsu", BopomofoLayout::Hsu, "hsu"},                  {"hsu", BopomofoLayout::Hsu, "hsu"},
-      {"ETen", BopomofoLayout::Eten, "eten"},               {"eten", BopomofoLayout::Eten, "eten"},
-      {"ETen26", BopomofoLayout::Eten26, "eten26"},         {"eten26", BopomofoLayout::Eten26, "eten26"},
+      {"Standard", BopomofoLayout::Standard, "standard"},
+      {"standard", BopomofoLayout::Standard, "standard"},
+      {"Hsu", BopomofoLayout::Hsu, "hsu"},
+      {"hsu", BopomofoLayout::Hsu, "hsu"},
+      {"ETen", BopomofoLayout::Eten, "eten"},
+      {"eten", BopomofoLayout::Eten, "eten"},
+      {"ETen26", BopomofoLayout::Eten26, "eten26"},
+      {"eten26", BopomofoLayout::Eten26, "eten26"},
       {"HanyuPinyin", BopomofoLayout::HanyuPinyin, "hanyu_pinyin"},
       {"hanyu_pinyin", BopomofoLayout::HanyuPinyin, "hanyu_pinyin"},
       {"hanyupinyin", BopomofoLayout::HanyuPinyin, "hanyu_pinyin"},
@@ -60,13 +64,20 @@ TEST(SessionEnums, RefusedNamesListEveryAcceptedName) {
   auto layout = [](std::string_view n) { return enumFromName<BopomofoLayout>(n).error().toString(); };
   auto key = [](std::string_view n) { return enumFromName<Key>(n).error().toString(); };
   const Case cases[] = {
-      {"Traditional", method, kMethodNames}, {"Smart", method, kMethodNames},
-      {"touch", method, kMethodNames},       {"Desktop", profile, "`desktop` or `touch`"},
-      {"mobile", profile, "`desktop` or `touch`"}, {"STANDARD", layout, kLayoutNames},
-      {"Eten", layout, kLayoutNames},        {"Hanyu_Pinyin", layout, kLayoutNames},
-      {"Pinyin", layout, kLayoutNames},      {"smart", layout, kLayoutNames},
-      {" pinyin", layout, kLayoutNames},     {"hanyu-pinyin", layout, kLayoutNames},
-      {"Return", key, kKeyNames},            {"PageUp", key, kKeyNames},
+      {"Traditional", method, kMethodNames},
+      {"Smart", method, kMethodNames},
+      {"touch", method, kMethodNames},
+      {"Desktop", profile, "`desktop` or `touch`"},
+      {"mobile", profile, "`desktop` or `touch`"},
+      {"STANDARD", layout, kLayoutNames},
+      {"Eten", layout, kLayoutNames},
+      {"Hanyu_Pinyin", layout, kLayoutNames},
+      {"Pinyin", layout, kLayoutNames},
+      {"smart", layout, kLayoutNames},
+      {" pinyin", layout, kLayoutNames},
+      {"hanyu-pinyin", layout, kLayoutNames},
+      {"Return", key, kKeyNames},
+      {"PageUp", key, kKeyNames},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.lookup(c.name), "unknown variant `" + std::string(c.name) + "`, expected " + std::string(c.names));
@@ -99,7 +110,8 @@ TEST(SessionOptions, BehaviorAndLearningRecords) {
       {"{}", "ok", "ok"},
       {"[]", "ok", "ok"},
       {"[true]", "ok", "ok"},
-      {"[true,false,true]", "trailing characters at line 1 column 13", "invalid length 3, expected 2 elements in sequence"},
+      {"[true,false,true]", "trailing characters at line 1 column 13",
+       "invalid length 3, expected 2 elements in sequence"},
       {R"({"literal_keypad":1})", "invalid type: integer `1`, expected a boolean at line 1 column 19",
        "invalid type: integer `1`, expected a boolean"},
       {R"({"literal_keypad":"no"})", "invalid type: string \"no\", expected a boolean at line 1 column 22",

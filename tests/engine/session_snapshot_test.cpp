@@ -17,8 +17,8 @@ class SessionSnapshotTest : public SessionTest {
   void type(InputSession& s, std::string_view keys) {
     OperationEffects effects = OperationEffects::forOperation();
     for (char c : keys) {
-      auto typed = s.smart.inputPunctuation(s.modelConnection(), static_cast<unsigned char>(c), {}, s.config.smart,
-                                            effects);
+      auto typed =
+          s.smart.inputPunctuation(s.modelConnection(), static_cast<unsigned char>(c), {}, s.config.smart, effects);
       ASSERT_TRUE(typed) << typed.error().toString();
     }
     ASSERT_TRUE(refreshDisplay(s));

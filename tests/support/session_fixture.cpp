@@ -33,8 +33,7 @@ quillmark::InputSession& SessionTest::openSession(std::string_view configJson, s
   return *session_;
 }
 
-quillmark::OperationResult<quillmark::InputSession> SessionTest::createSessionOnSameFiles(
-    std::string_view configJson) {
+quillmark::OperationResult<quillmark::InputSession> SessionTest::createSessionOnSameFiles(std::string_view configJson) {
   return quillmark::createInputSession(modelPath_, withUserDb(configJson, userDbPath()), nullptr, nullptr);
 }
 
