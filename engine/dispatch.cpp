@@ -1,9 +1,10 @@
 // dispatch.cpp — dispatchOperation: routes each of the 32 operations to its
 // handler; the composition operations are carried out here.
+#include "engine/dispatch.h"
+
 #include <cstddef>
 #include <variant>
 
-#include "engine/dispatch.h"
 #include "engine/key_dispatch.h"
 #include "engine/table_composition.h"
 #include "engine/utf8.h"

@@ -35,8 +35,7 @@ OperationResult<void> updateUserPhrase(InputSession& session, const InputOperati
 // Removes the pair whether or not it is a user phrase.
 OperationResult<void> removeUserPhrase(InputSession& session, const InputOperation::RemoveUserPhrase& operation);
 // Replaces the whole phrase list unless it is already equal.
-OperationResult<void> replaceUserPhrases(InputSession& session,
-                                         const InputOperation::ReplaceUserPhrases& operation);
+OperationResult<void> replaceUserPhrases(InputSession& session, const InputOperation::ReplaceUserPhrases& operation);
 // Smart forgets overrides and bigrams; Cangjie and Simplex their selection counts.
 OperationResult<void> resetMethodLearning(InputSession& session, InputMethod method);
 // Reads another database file (current format or legacy) into changes.

@@ -22,9 +22,7 @@ bool isUserPhrase(const UserData& data, std::string_view qstring, std::string_vi
                      [&](const Unigram& phrase) { return phrase.qstring == qstring && phrase.current == text; });
 }
 
-bool nonemptyWithoutNul(std::string_view text) {
-  return !text.empty() && text.find('\0') == std::string_view::npos;
-}
+bool nonemptyWithoutNul(std::string_view text) { return !text.empty() && text.find('\0') == std::string_view::npos; }
 
 OperationResult<void> checkReading(std::string_view qstring, std::string_view text) {
   if (auto valid = validateUserPhraseReading(qstring, text); !valid) {
@@ -76,8 +74,7 @@ OperationResult<void> removeUserPhrase(InputSession& session, const InputOperati
   return {};
 }
 
-OperationResult<void> replaceUserPhrases(InputSession& session,
-                                         const InputOperation::ReplaceUserPhrases& operation) {
+OperationResult<void> replaceUserPhrases(InputSession& session, const InputOperation::ReplaceUserPhrases& operation) {
   UserData replacement;
   replacement.phrases = operation.phrases;
   if (auto valid = validateUserData(replacement); !valid) return OperationError(std::move(valid).error());

@@ -66,8 +66,8 @@ bool prefixKeepsLookupOpen(InputMethod method, const TableOptions& options, std:
 void applyLearnedOrder(const InputSession& session, const std::vector<std::string>& exactCandidates,
                        std::vector<std::string>& candidates) {
   const std::size_t learnable = std::min(exactCandidates.size(), candidates.size());
-  const std::vector<const TableLearning*> learned = matchingLearnedTableEntries(
-      session.config.method, session.tableCode, session.userData.table, exactCandidates);
+  const std::vector<const TableLearning*> learned =
+      matchingLearnedTableEntries(session.config.method, session.tableCode, session.userData.table, exactCandidates);
   if (learned.empty()) return;
 
   std::vector<std::string> ordered;

@@ -120,9 +120,9 @@ TEST_F(Dispatch, FinishWithTheHighlightedCandidate) {
   EXPECT_EQ(committed_, "忠");
 
   committed_.clear();
-  InputSession& session = start(
-      R"("method":"cangjie","learning":{"user_phrases":true,"candidate_overrides":false,"bigrams":false,)"
-      R"("table_learning":true})");
+  InputSession& session =
+      start(R"("method":"cangjie","learning":{"user_phrases":true,"candidate_overrides":false,"bigrams":false,)"
+            R"("table_learning":true})");
   run("a <space> <down>");
   run(kFinish);
   EXPECT_EQ(committed_, "曰");
@@ -245,8 +245,9 @@ TEST_F(Dispatch, UserPhraseEdits) {
 
   run(R"({"type":"update_user_phrase","qstring":"\\O","text":"妳","new_qstring":"\\O","new_text":"妳"})");
   EXPECT_EQ(session.userData.revision, 1);
-  EXPECT_EQ(failureOf(R"({"type":"update_user_phrase","qstring":"\\O","text":"妳","new_qstring":"\\O","new_text":"你"})"),
-            "replacement phrase already exists");
+  EXPECT_EQ(
+      failureOf(R"({"type":"update_user_phrase","qstring":"\\O","text":"妳","new_qstring":"\\O","new_text":"你"})"),
+      "replacement phrase already exists");
   run(R"({"type":"update_user_phrase","qstring":"\\O","text":"妳","new_qstring":"\\O","new_text":"擬"})");
   ASSERT_EQ(session.userData.phrases.size(), 1u);
   EXPECT_EQ(session.userData.phrases[0].current, "擬");
@@ -280,8 +281,10 @@ TEST_F(Dispatch, Imports) {
       R"("phrases":[["\\O","妳",-1.5,0]],"table":[["cangjie","a","曰",2]]}})");
   ASSERT_EQ(session.userData.phrases.size(), 1u);
   ASSERT_EQ(session.userData.table.size(), 1u);
-  EXPECT_EQ(failureOf(R"({"type":"import_user_data","archive":{"format":"quillmark_user_data","schema_version":2,"phrases":[]}})"),
-            "invalid input: unsupported user archive schema version");
+  EXPECT_EQ(
+      failureOf(
+          R"({"type":"import_user_data","archive":{"format":"quillmark_user_data","schema_version":2,"phrases":[]}})"),
+      "invalid input: unsupported user archive schema version");
 
   const std::string legacy = dir_->file("legacy.db");
   buildDatabase(legacy,

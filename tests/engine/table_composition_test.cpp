@@ -53,8 +53,7 @@ TEST_F(TableComposition, TypingAndLookingUpCodes) {
       {"touch shows a single match", touch, "anr", "日弓口", "anr", "問", "", "handled"},
       {"touch shows prefix candidates", touch, "an", "日弓", "an", "門", "", "handled"},
       {"touch without a match keeps the code", touch, "anrq", "日弓口手", "anrq", "", "", "handled"},
-      {"touch end key on a letter code stays a realtime lookup", touch, "anrz", "日弓口重", "anrz", "", "",
-       "handled"},
+      {"touch end key on a letter code stays a realtime lookup", touch, "anrz", "日弓口重", "anrz", "", "", "handled"},
       {"touch backspace looks the shorter code up", touch, "anr <backspace>", "日弓", "an", "門", "", "handled"},
       {"end key commits a single match", cangjie, "az", "", "", "", "㫫", "handled"},
       {"end key without a match beeps and clears", cangjie, "bz", "", "", "", "", "handled beep"},
@@ -72,12 +71,12 @@ TEST_F(TableComposition, TypingAndLookingUpCodes) {
       {"simplex star while typing beeps", simplex, "a*", "日", "a", "", "", "handled beep"},
       {"simplex explicit lookup without a match keeps the code", simplex, "n <space>", "弓", "n", "", "",
        "handled beep"},
-      {"configured realtime does not clear on error", cangjie + R"(,"cangjie":{"realtime":true})", "bq <space>",
-       "月手", "bq", "", "", "handled beep"},
-      {"configured wildcards", cangjie + R"(,"cangjie":{"wildcards":{"one":"!","many":null}})", "a*", "日", "a", "",
-       "", "handled beep"},
-      {"configured maximum length", cangjie + R"(,"cangjie":{"maximum_radical_length":2})", "abb", "日月", "ab", "",
-       "", "handled beep"},
+      {"configured realtime does not clear on error", cangjie + R"(,"cangjie":{"realtime":true})", "bq <space>", "月手",
+       "bq", "", "", "handled beep"},
+      {"configured wildcards", cangjie + R"(,"cangjie":{"wildcards":{"one":"!","many":null}})", "a*", "日", "a", "", "",
+       "handled beep"},
+      {"configured maximum length", cangjie + R"(,"cangjie":{"maximum_radical_length":2})", "abb", "日月", "ab", "", "",
+       "handled beep"},
       {"space as the first selection key", cangjie + R"(,"cangjie":{"space_as_first_selection_key":true})",
        "a <space> 1", "", "", "", "曰", "handled"},
       {"space selects the first of the page", cangjie + R"(,"cangjie":{"space_as_first_selection_key":true})",
@@ -126,7 +125,7 @@ TEST_F(TableComposition, SelectionCountsOrderTheExactCandidates) {
   EXPECT_EQ(joined(run("a <space>").candidates), "曰 日");
   run("1");
   EXPECT_EQ(committed_, "日曰曰");
-  EXPECT_EQ(session().userData.table.front().count, 1);  // index 0 again: no count
+  EXPECT_EQ(session().userData.table.front().count, 1);   // index 0 again: no count
   EXPECT_EQ(run("a* <space>").candidates.front(), "日");  // another code keeps its order
 }
 
@@ -148,7 +147,7 @@ TEST_F(TableComposition, BopomofoLookupsShowOrCommit) {
   const InputSnapshot several = run("a83");  // ㄇㄚˇ: 馬 碼
   EXPECT_EQ(several.visibleText, "馬");
   EXPECT_EQ(joined(several.candidates), "馬 碼");
-  EXPECT_EQ(several.pageSize, 9u);  // the Traditional keys, not the candidate count
+  EXPECT_EQ(several.pageSize, 9u);       // the Traditional keys, not the candidate count
   EXPECT_EQ(several.phonetic, "ㄇㄚˇ");  // the syllable stays typed
 }
 

@@ -21,9 +21,9 @@ void appendJsonString(std::string& out, std::string_view text) {
 
 // "S-C-" style prefixes as a modifiers object; consumes them from `token`.
 std::string takeModifiers(std::string_view& token) {
-  static const std::pair<char, std::string_view> kNames[] = {
-      {'S', "shift"}, {'C', "control"},   {'A', "alt"},    {'M', "command"},
-      {'K', "keypad"}, {'L', "caps_lock"}, {'R', "release"}};
+  static const std::pair<char, std::string_view> kNames[] = {{'S', "shift"},   {'C', "control"}, {'A', "alt"},
+                                                             {'M', "command"}, {'K', "keypad"},  {'L', "caps_lock"},
+                                                             {'R', "release"}};
   std::string members;
   while (token.size() > 2 && token[1] == '-') {
     bool known = false;
