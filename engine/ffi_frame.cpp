@@ -44,6 +44,11 @@ std::string concat(std::string_view a, std::string_view b) {
 
 AbiError abiErrorFromEngineError(const EngineError& error) { return {statusOfKind(error.kind), error.toString()}; }
 
+AbiError abiErrorFromOperationError(const OperationError& error) {
+  if (error.isPlain()) return AbiError::invalidInput(error.plainMessage());
+  return abiErrorFromEngineError(error.engineError());
+}
+
 AbiError requestDecodeError(std::string_view prefix, const JsonReadError& error) {
   return AbiError::invalidInput(concat(prefix, error.toString()));
 }

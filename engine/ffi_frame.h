@@ -12,6 +12,7 @@
 
 #include "engine/engine_error.h"
 #include "engine/json_read_error.h"
+#include "engine/operation_error.h"
 #include "engine/quillmark.h"
 #include "engine/result.h"
 
@@ -47,6 +48,9 @@ inline constexpr std::string_view kInternalPanic = "Quillmark caught an internal
 // "<kind text>: <detail>" with the kind's status: InvalidInput 1, OpenModel and
 // QueryFailed 3, InvalidSchema and InvalidData 4.
 AbiError abiErrorFromEngineError(const EngineError& error);
+
+// A plain message alone with status 1; an EngineError by its kind.
+AbiError abiErrorFromOperationError(const OperationError& error);
 
 // Status 1: `prefix` (e.g. "invalid input operation: ") + the reader's description.
 AbiError requestDecodeError(std::string_view prefix, const JsonReadError& error);
