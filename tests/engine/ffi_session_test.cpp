@@ -52,7 +52,7 @@ CallOutcome snapshotOf(quillmark_input_session* session) {
   return outcomeOf(status, result);
 }
 
-CallOutcome apply(quillmark_input_session* session, std::string_view operation) {
+CallOutcome applyOp(quillmark_input_session* session, std::string_view operation) {
   quillmark_result* result = nullptr;
   const quillmark_status status = quillmark_session_apply(session, operation.data(), operation.size(), &result);
   return outcomeOf(status, result);
@@ -95,7 +95,7 @@ class FfiSession : public ::testing::Test {
     std::string last;
     while (!operations.empty()) {
       const std::size_t end = operations.find('\n');
-      const CallOutcome outcome = apply(session, operations.substr(0, end));
+      const CallOutcome outcome = applyOp(session, operations.substr(0, end));
       EXPECT_EQ(outcome.status, QUILLMARK_OK) << operations.substr(0, end) << ": " << outcome.error;
       last = outcome.text;
       operations.remove_prefix(end == std::string_view::npos ? operations.size() : end + 1);
@@ -249,13 +249,13 @@ TEST_F(FfiSession, FailedOperationsLeaveTheSessionAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
-    const CallOutcome outcome = apply(session.get(), c.operation);
+    const CallOutcome outcome = applyOp(session.get(), c.operation);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.error, c.error);
     EXPECT_EQ(snapshotOf(session.get()).text, before);
   }
   const std::string missing = dir_.file("missing.db");
-  const CallOutcome outcome = apply(session.get(), R"({"type":"import_legacy_user_data","path":")" + missing + R"("})");
+  const CallOutcome outcome = applyOp(session.get(), R"({"type":"import_legacy_user_data","path":")" + missing + R"("})");
   EXPECT_EQ(outcome.status, QUILLMARK_ERROR_DATABASE);
   EXPECT_EQ(outcome.error, "could not open model: No such file or directory");
   EXPECT_EQ(snapshotOf(session.get()).text, before);
@@ -325,19 +325,19 @@ TEST_F(FfiSession, AFaultUnderTheLockDisablesTheSession) {
   SessionPtr session = open(R"({"method":"smart"})", recordingFilter, &log);
   run(session.get(), typeKeys("su"));
   log.fail = true;  // the host's filter throws when the syllable completes
-  const CallOutcome faulted = apply(session.get(), R"({"type":"character","text":"3"})");
+  const CallOutcome faulted = applyOp(session.get(), R"({"type":"character","text":"3"})");
   EXPECT_EQ(faulted.status, QUILLMARK_ERROR_INTERNAL);
   EXPECT_EQ(faulted.error, "Quillmark caught an internal panic");
   log.fail = false;
 
   constexpr std::string_view kInvalidated = "input session was invalidated by an internal panic";
   EXPECT_EQ(snapshotOf(session.get()).error, kInvalidated);
-  EXPECT_EQ(apply(session.get(), R"({"type":"reset"})").error, kInvalidated);
+  EXPECT_EQ(applyOp(session.get(), R"({"type":"reset"})").error, kInvalidated);
   const CallOutcome exported = exportOf(session.get());
   EXPECT_EQ(exported.status, QUILLMARK_ERROR_INTERNAL);
   EXPECT_EQ(exported.error, kInvalidated);
   // A request that does not decode fails before the lock, as on any session.
-  EXPECT_EQ(apply(session.get(), "").status, QUILLMARK_ERROR_INVALID_INPUT);
+  EXPECT_EQ(applyOp(session.get(), "").status, QUILLMARK_ERROR_INVALID_INPUT);
   quillmark_input_session* raw = session.release();
   EXPECT_EQ(quillmark_session_free(&raw), QUILLMARK_OK);
   EXPECT_EQ(raw, nullptr);
