@@ -236,7 +236,8 @@ TEST_F(FfiSession, FailedOperationsLeaveTheSessionAsItWas) {
        "`reset` at line 1 column 13"},
       // Plain messages of the session core, with status 1 and no prefix.
       {R"({"type":"character","text":"ab"})", 1, "character text must be one non-control Unicode scalar"},
-      {R"({"type":"select","index":99})", 1, "candidate index is outside the list"},
+      {R"({"type":"select","index":99})", 1, "candidate index is not page-local"},
+      {R"({"type":"select","index":5})", 1, "candidate index is outside the list"},
       // Engine errors, by kind.
       {R"({"type":"import_user_data","archive":{"format":"quillmark_user_data","schema_version":2,"phrases":[]}})", 1,
        "invalid input: unsupported user archive schema version"},
