@@ -176,6 +176,15 @@ TEST_F(Dispatch, ModeAndSettingChangesAroundTheComposition) {
     EXPECT_EQ(committed_, c.committed);
     EXPECT_EQ(snapshot.visibleText, c.visible);
   }
+
+  // Toggling commits even when it switches English mode off.
+  committed_.clear();
+  InputSession& session = start();
+  run("5j/");
+  session.english = true;
+  run(R"({"type":"toggle_english"})");
+  EXPECT_EQ(committed_, "ㄓㄨㄥ");
+  EXPECT_FALSE(session.english);
 }
 
 TEST_F(Dispatch, SettingsAreStored) {

@@ -81,6 +81,10 @@ TEST_F(TableComposition, TypingAndLookingUpCodes) {
        "a <space> 1", "", "", "", "曰", "handled"},
       {"space selects the first of the page", cangjie + R"(,"cangjie":{"space_as_first_selection_key":true})",
        "a <space> <space>", "", "", "", "日", "handled"},
+      {"configured space commits a single page", simplex + R"(,"simplex":{"space_commits_first_on_single_page":true})",
+       "a <space> <space>", "", "", "", "日", "handled"},
+      {"a wildcard that is an end key does not end a longer code",
+       cangjie + R"(,"cangjie":{"wildcards":{"one":"z","many":"*"}})", "az", "日重", "az", "", "", "handled"},
   };
   for (const ScriptCase& c : cases) {
     SCOPED_TRACE(c.name);
