@@ -288,9 +288,11 @@ TEST_F(FfiSession, FreeNullsTheSlot) {
   EXPECT_EQ(quillmark_session_free(&session), QUILLMARK_OK);
   EXPECT_EQ(session, nullptr);
   EXPECT_EQ(lastError(), "");
-  EXPECT_EQ(quillmark_session_free(&session), QUILLMARK_OK);
   EXPECT_EQ(quillmark_session_free(nullptr), QUILLMARK_ERROR_INVALID_INPUT);
   EXPECT_EQ(lastError(), "session handle slot is null");
+  // A slot that holds null is success, and it empties the last error.
+  EXPECT_EQ(quillmark_session_free(&session), QUILLMARK_OK);
+  EXPECT_EQ(lastError(), "");
 }
 
 struct FilterLog {
@@ -319,6 +321,35 @@ TEST_F(FfiSession, TheFilterSeesExactCandidateBytes) {
   const int calls = log.calls;
   session.reset();
   EXPECT_EQ(log.calls, calls);
+}
+
+int answerFromContext(void* context, const char*, std::size_t) { return *static_cast<int*>(context); }
+
+TEST_F(FfiSession, TheFilterAnswerDecidesWhatIsOffered) {
+  struct Case {
+    const char* name;
+    bool callback;
+    int answer;
+    std::vector<std::string> candidates;
+  };
+  const Case cases[] = {
+      {"no callback keeps every candidate", false, 0, {"日", "曰"}},
+      {"0 drops every candidate", true, 0, {}},
+      {"1 keeps", true, 1, {"日", "曰"}},
+      {"-1 keeps", true, -1, {"日", "曰"}},
+      {"42 keeps", true, 42, {"日", "曰"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int answer = c.answer;
+    SessionPtr session = open(R"({"method":"cangjie"})", c.callback ? answerFromContext : nullptr, &answer);
+    const std::string snapshot = run(session.get(), typeKeys("a "));
+    std::vector<std::string> offered;
+    const quillmark::JsonValue list = member(snapshot, {"candidates"});
+    for (const quillmark::JsonValue& candidate : list.asArray())
+      offered.push_back(candidate.asString());
+    EXPECT_EQ(offered, c.candidates) << snapshot;
+  }
 }
 
 TEST_F(FfiSession, AFaultUnderTheLockDisablesTheSession) {
