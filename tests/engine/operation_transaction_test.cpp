@@ -365,6 +365,30 @@ TEST_F(OperationTransactionTest, AListThatChangedUnderTheUserSwallowsListOperati
   EXPECT_EQ(finished->effects.commit, "汶");
 }
 
+TEST_F(OperationTransactionTest, AMarkedPhraseThatChangedUnderTheUserSwallowsTheKeyAndEndsTheMarking) {
+  openSession(R"({"method":"smart","user_database":"$USER_DB","learning":{"user_phrases":true}})");
+  typeSmart("jp6");
+  Modifiers shift;
+  shift.shift = true;
+  OperationEffects scratch = OperationEffects::forOperation();
+  ASSERT_TRUE(session_->smart.handleKey(session_->modelConnection(), Key::Home, shift, session_->config.smart, scratch));
+  ASSERT_TRUE(refreshDisplay(*session_));
+  ASSERT_TRUE(session_->smart.markedPhrase());
+  ASSERT_EQ(session_->smart.markedPhrase()->text, "文");
+  ASSERT_TRUE(session_->candidates.empty()) << "a marking without a list";
+  tinkle::test_support::runSql(userDbPath(),
+                               "INSERT INTO user_unigrams VALUES('GK','汶',-1,0); UPDATE quillmark_metadata SET "
+                               "revision = revision + 1");
+  auto out = apply(op(InputOperation::Key{Key::Return, {}}));
+  ASSERT_TRUE(out) << out.error().toString();
+  EXPECT_EQ(dispatchCount(), 0);
+  EXPECT_TRUE(out->effects.beep);
+  EXPECT_FALSE(out->effects.phraseFeedback) << "the Return that would have added the phrase is swallowed";
+  EXPECT_FALSE(out->markedPhrase);
+  EXPECT_EQ(out->visibleText, "汶");
+  EXPECT_EQ(stored("SELECT count(*) FROM user_unigrams"), 1) << "only the other writer's phrase";
+}
+
 TEST_F(OperationTransactionTest, AnUnchangedListKeepsItsPageAcrossAReRead) {
   openSession(R"({"method":"smart","user_database":"$USER_DB"})");
   typeSmart("jp6");
