@@ -244,4 +244,22 @@ bool isLayoutKey(BopomofoLayout layout, char32_t c) noexcept {
   return !layoutComponentsForKey(layout, key).empty();
 }
 
+std::array<std::string, 2> punctuationReadings(BopomofoLayout layout, std::string_view character) {
+  std::string_view name = "Standard";
+  switch (layout) {
+    case BopomofoLayout::Standard: name = "Standard"; break;
+    case BopomofoLayout::Hsu: name = "Hsu"; break;
+    case BopomofoLayout::Eten: name = "ETen"; break;
+    case BopomofoLayout::Eten26: name = "ETen26"; break;
+    case BopomofoLayout::HanyuPinyin: name = "HanyuPinyin"; break;
+  }
+  std::string plain = "_punctuation_";
+  plain += character;
+  std::string byLayout = "_punctuation_";
+  byLayout += name;
+  byLayout += '_';
+  byLayout += character;
+  return {std::move(byLayout), std::move(plain)};
+}
+
 }  // namespace quillmark

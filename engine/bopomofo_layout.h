@@ -2,6 +2,8 @@
 // and how a sequence of keys on one of them becomes a syllable.
 #pragma once
 
+#include <array>
+
 #include <optional>
 #include <span>
 #include <string>
@@ -34,5 +36,9 @@ BopomofoSyllable composeSyllable(std::string_view keys, BopomofoLayout layout);
 // a-z; on Hanyu Pinyin the letters and the tone digits 2 to 5, elsewhere the keys that
 // have a component.
 bool isLayoutKey(BopomofoLayout layout, char32_t c) noexcept;
+
+// The two readings a punctuation or symbol key is looked up under, the layout's
+// own first: "_punctuation_<Layout>_<character>", then "_punctuation_<character>".
+std::array<std::string, 2> punctuationReadings(BopomofoLayout layout, std::string_view character);
 
 }  // namespace quillmark

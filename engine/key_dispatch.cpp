@@ -17,18 +17,6 @@
 namespace quillmark {
 namespace {
 
-// The layout's name inside the Bopomofo table's punctuation keys.
-std::string_view punctuationLayoutName(BopomofoLayout layout) {
-  switch (layout) {
-    case BopomofoLayout::Standard: return "Standard";
-    case BopomofoLayout::Hsu: return "Hsu";
-    case BopomofoLayout::Eten: return "ETen";
-    case BopomofoLayout::Eten26: return "ETen26";
-    case BopomofoLayout::HanyuPinyin: return "HanyuPinyin";
-  }
-  return "Standard";
-}
-
 bool isNavigationKey(Key key) {
   switch (key) {
     case Key::Left:
@@ -52,12 +40,6 @@ bool isNavigationKey(Key key) {
 bool isTableMethod(InputMethod method) { return method == InputMethod::Cangjie || method == InputMethod::Simplex; }
 bool isAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 bool isAsciiUpper(char32_t c) { return c >= U'A' && c <= U'Z'; }
-
-std::string utf8Of(char32_t c) {
-  std::string text;
-  appendUtf8(text, c);
-  return text;
-}
 
 std::size_t highlightedIndex(const InputSessionState& session) {
   return session.page * session.pageSize + session.highlight;
@@ -253,10 +235,7 @@ OperationResult<void> traditionalPunctuation(InputSession& session, char32_t c, 
     return {};
   }
   const std::string text = utf8Of(c);
-  const std::string keys[] = {
-      "_punctuation_" + std::string(punctuationLayoutName(session.config.layout)) + "_" + text,
-      "_punctuation_" + text,
-  };
+  const std::array<std::string, 2> keys = punctuationReadings(session.config.layout, text);
   for (const std::string& key : keys) {
     auto values = queryCinValues(session.modelConnection(), CinTable::Bopomofo, key);
     if (!values) return OperationError(std::move(values).error());

@@ -13,25 +13,7 @@ namespace {
 // A marking reaches at most this many readings on either side of its anchor.
 constexpr std::size_t kMarkingReach = 6;
 
-// The layout's name inside punctuation readings.
-std::string_view punctuationLayoutName(BopomofoLayout layout) {
-  switch (layout) {
-    case BopomofoLayout::Standard: return "Standard";
-    case BopomofoLayout::Hsu: return "Hsu";
-    case BopomofoLayout::Eten: return "ETen";
-    case BopomofoLayout::Eten26: return "ETen26";
-    case BopomofoLayout::HanyuPinyin: return "HanyuPinyin";
-  }
-  return "Standard";
-}
-
 bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::string utf8Of(char32_t c) {
-  std::string text;
-  appendUtf8(text, c);
-  return text;
-}
 
 }  // namespace
 
@@ -307,10 +289,8 @@ Result<void> SmartComposition::inputOther(SqliteConnection& model, char32_t c, c
     composer_.clear();
   }
   const std::string character = utf8Of(c);
-  const std::string byLayout =
-      "_punctuation_" + std::string(punctuationLayoutName(composer_.layout())) + "_" + character;
-  const std::string plain = "_punctuation_" + character;
-  for (const std::string* reading : {&byLayout, &plain}) {
+  const std::array<std::string, 2> readings = punctuationReadings(composer_.layout(), character);
+  for (const std::string* reading : {&readings[0], &readings[1]}) {
     auto usable = walker_.hasCandidates(model, *reading);
     if (!usable) return std::move(usable).error();
     if (*usable) {

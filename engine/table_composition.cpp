@@ -25,12 +25,6 @@ CinTable cinTableOf(InputMethod method) {
   return method == InputMethod::Simplex ? CinTable::Simplex : CinTable::Cangjie;
 }
 
-std::string utf8Of(char32_t c) {
-  std::string text;
-  appendUtf8(text, c);
-  return text;
-}
-
 bool containsScalar(std::string_view text, char32_t c) {
   Utf8Cursor cursor(text);
   while (!cursor.atEnd()) {

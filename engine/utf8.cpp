@@ -66,6 +66,12 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+std::string utf8Of(char32_t c) {
+  std::string text;
+  appendUtf8(text, c);
+  return text;
+}
+
 bool isValidUtf8(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     char32_t c;

@@ -28,6 +28,9 @@ class Utf8Cursor {
 // U+10FFFF are written as U+FFFD).
 void appendUtf8(std::string& out, char32_t c);
 
+// The UTF-8 text of one scalar value.
+std::string utf8Of(char32_t c);
+
 // True when `text` is well-formed UTF-8.
 bool isValidUtf8(std::string_view text);
 
