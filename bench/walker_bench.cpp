@@ -2,18 +2,14 @@
 // 10-syllable buffer (cold and warm caches), walking it, and copying the walker
 // as the session does for its rollback.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/bench_model.h"
 #include "engine/common_characters.h"
 #include "engine/model_database.h"
 #include "engine/utf8.h"
@@ -24,56 +20,7 @@ namespace {
 // The ten readings of the buffer: 你好中文台灣輸入法我.
 const std::vector<std::string> kSentence = {"\\O", ":W", "9>", "GK", "CE", "^:", "m0", "]_", "LP", "}Q"};
 
-// A private temporary directory (mkdtemp makes it 0700), removed with everything in it.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "walker-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// A model built from the tests' fixture script (found beside this source) plus
-// `extra` SQL. The directory is declared first, so it outlives the model and is
-// removed even when building the model fails.
-class BenchModel {
- public:
-  explicit BenchModel(const std::string& extra) {
-    const std::string path = (dir_.path() / "smart-mandarin.db").string();
-    std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "../tests/fixtures/model.sql");
-    if (!in) throw std::runtime_error("cannot read the fixture script");
-    std::ostringstream script;
-    script << in.rdbuf() << '\n' << extra;
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close_v2);
-    if (opened != SQLITE_OK || sqlite3_exec(db.get(), script.str().c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-      throw std::runtime_error("cannot build the bench model");
-    }
-    db.reset();
-    auto model = quillmark::ModelDatabase::open(path);
-    if (!model) throw std::runtime_error(model.error().toString());
-    model_.emplace(std::move(*model));
-  }
-
-  quillmark::SqliteConnection& connection() { return model_->connection(); }
-
- private:
-  ScratchDir dir_;
-  std::optional<quillmark::ModelDatabase> model_;
-};
+using bench::BenchModel;
 
 // About a real model's density: 40 single characters per reading, 10 words per
 // adjacent pair and per triple, and 10 bigrams per adjacent pair of readings.

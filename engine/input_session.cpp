@@ -174,7 +174,7 @@ OperationResult<std::string> tableSelectionKeys(InputSession& session) {
   }
   if (!acceptableTableKeys(keys)) return OperationError::plain("invalid dictionary selection keys");
   const auto& options = configuredTableOptions(config);
-  if (options && options->spaceAsFirstSelectionKey && (keys.empty() || keys.front() != ' ')) keys.insert(0, " ");
+  if (options && options->spaceAsFirstSelectionKey && (keys.empty() || keys.front() != ' ')) keys.insert(keys.begin(), ' ');
   return keys;
 }
 
