@@ -9,6 +9,7 @@
 #include "engine/bopomofo_layout.h"
 #include "engine/candidate_filter.h"
 #include "engine/utf8.h"
+#include "tests/support/script_tokens.h"
 #include "tests/support/walker_test.h"
 
 namespace quillmark {
@@ -60,16 +61,7 @@ Key keyNamed(std::string_view name) {
 //   #open #open=2 #select=1 #text=abc #complete #all #clear #take
 std::vector<Step> parseSteps(std::string_view script) {
   std::vector<Step> steps;
-  std::size_t pos = 0;
-  while (pos < script.size()) {
-    if (script[pos] == ' ') {
-      ++pos;
-      continue;
-    }
-    std::size_t end = script.find(' ', pos);
-    if (end == std::string_view::npos) end = script.size();
-    std::string_view token = script.substr(pos, end - pos);
-    pos = end;
+  for (std::string_view token : tinkle::test_support::scriptTokens(script)) {
 
     if (token[0] == '#') {
       Step step;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/input_operation.h"
+#include "tests/support/script_tokens.h"
 
 namespace tinkle::test_support {
 namespace {
@@ -104,16 +105,7 @@ std::string SessionDriverTest::failureOf(std::string_view operation) {
 
 quillmark::InputSnapshot SessionDriverTest::run(std::string_view script) {
   std::optional<quillmark::InputSnapshot> last;
-  std::size_t pos = 0;
-  while (pos < script.size()) {
-    if (script[pos] == ' ') {
-      ++pos;
-      continue;
-    }
-    std::size_t end = script.find(' ', pos);
-    if (end == std::string_view::npos) end = script.size();
-    std::string_view token = script.substr(pos, end - pos);
-    pos = end;
+  for (std::string_view token : tinkle::test_support::scriptTokens(script)) {
 
     std::vector<std::string> operations;
     if (token.front() == '{') {
