@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev libjson-c-dev libpango1.0-dev libcanberra-dev
   libfcitx5core-dev libfcitx5config-dev libfcitx5utils-dev fcitx5-modules fcitx5-modules-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core
 )
 
 missing=()
