@@ -37,6 +37,9 @@ bool isBig5HkscsEncodableWith(iconv_t descriptor, std::string_view text) {
     const std::size_t converted = iconv(descriptor, &in, &inLeft, &out, &outLeft);
     // EILSEQ (invalid or unrepresentable) and EINVAL (cut-off sequence) both reject.
     if (converted == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
+    // Some C libraries (FreeBSD's among them) substitute a character the target
+    // cannot represent and only count it; such a count means "not encodable".
+    if (converted != static_cast<std::size_t>(-1) && converted > 0) return false;
     if (inLeft == 0) return true;
   }
 }
