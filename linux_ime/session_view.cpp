@@ -39,6 +39,18 @@ std::string selectionLabels(const QuillmarkConfig& config) {
   return config.smart ? config.candidateSelectionKeys : config.traditionalSelectionKeys;
 }
 
+// One strict json-c parse of the whole text; null on any tokener error. `end` is
+// where the tokener stopped.
+JsonObject parseStrict(std::string_view text, std::size_t& end) {
+  Tokener tokener(json_tokener_new());
+  if (!tokener) throw std::bad_alloc();
+  json_tokener_set_flags(tokener.get(), JSON_TOKENER_STRICT);
+  JsonObject object(json_tokener_parse_ex(tokener.get(), text.data(), static_cast<int>(text.size())));
+  end = json_tokener_get_parse_end(tokener.get());
+  if (json_tokener_get_error(tokener.get()) != json_tokener_success) return nullptr;
+  return object;
+}
+
 }  // namespace
 
 void clearOneShotFields(SessionView& view) {
@@ -55,14 +67,18 @@ void clearOneShotFields(SessionView& view) {
 
 JsonObject parseResultObject(std::string_view text) {
   if (text.size() > kMaxEngineTextBytes) fail("Quillmark JSON exceeds the size limit");
-  Tokener tokener(json_tokener_new());
-  if (!tokener) throw std::bad_alloc();
-  json_tokener_set_flags(tokener.get(), JSON_TOKENER_STRICT);
-  JsonObject object(json_tokener_parse_ex(tokener.get(), text.data(), static_cast<int>(text.size())));
-  if (json_tokener_get_error(tokener.get()) != json_tokener_success || !object) {
-    fail("Invalid Quillmark JSON result");
+  std::size_t end = 0;
+  JsonObject object = parseStrict(text, end);
+  if (!object) {
+    // json-c's strict mode fails on anything after the value; a text whose failure
+    // point ends a complete value had a value followed by something else.
+    std::size_t prefixEnd = 0;
+    if (end == 0 || end >= text.size() || !parseStrict(text.substr(0, end), prefixEnd)) {
+      fail("Invalid Quillmark JSON result");
+    }
+    fail("Invalid Quillmark JSON object");
   }
-  for (std::size_t i = json_tokener_get_parse_end(tokener.get()); i < text.size(); ++i) {
+  for (std::size_t i = end; i < text.size(); ++i) {
     if (!isJsonSpace(text[i])) fail("Invalid Quillmark JSON object");
   }
   if (!json_object_is_type(object.get(), json_type_object)) fail("Invalid Quillmark JSON object");
