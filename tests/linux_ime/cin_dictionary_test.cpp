@@ -4,9 +4,12 @@
 
 #include <fstream>
 #include <functional>
+#include <istream>
 #include <memory>
+#include <streambuf>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -140,6 +143,29 @@ TEST_F(CinDictionaryTest, KeyNameSectionTakesEntriesWhileOpen) {
   EXPECT_EQ(dict.keyName("a"), "日");
   EXPECT_TRUE(dict.lookup("a").empty());
   EXPECT_EQ(dict.lookup("b"), (Values{"月"}));
+}
+
+// Hands out its text once, then fails as a broken device would.
+class FailingBuffer : public std::streambuf {
+ public:
+  explicit FailingBuffer(std::string text) : text_(std::move(text)) { setg(text_.data(), text_.data(), text_.data() + text_.size()); }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("device gone"); }
+
+ private:
+  std::string text_;
+};
+
+TEST(CinDictionaryParse, ReadFailureIsNotTakenForTheEnd) {
+  FailingBuffer buffer("%chardef begin\n國 国\n%chardef end\n");
+  std::istream in(&buffer);
+  try {
+    CinDictionary::parse(in);
+    FAIL() << "parsed a broken stream";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Failed while reading CIN data");
+  }
 }
 
 TEST_F(CinDictionaryTest, MissingFileIsReported) {
