@@ -42,7 +42,8 @@ bool sizeAcceptable(quillmark_status status, std::size_t required) {
 // The engine's message for this thread, or the generic text when it cannot be read.
 std::string engineLastError() {
   std::size_t required = 0;
-  if (!sizeAcceptable(quillmark_last_error(nullptr, 0, &required), required)) return kEngineFailed;
+  const quillmark_status status = quillmark_last_error(nullptr, 0, &required);
+  if (!sizeAcceptable(status, required)) return kEngineFailed;
   std::vector<char> buffer(required, '\0');
   std::size_t written = 0;
   if (quillmark_last_error(buffer.data(), buffer.size(), &written) != QUILLMARK_OK) return kEngineFailed;
@@ -55,7 +56,8 @@ void checkEngineStatus(quillmark_status status) {
 
 std::string readResultText(const ResultHandle& result) {
   std::size_t required = 0;
-  if (!sizeAcceptable(quillmark_result_text(result.get(), nullptr, 0, &required), required)) {
+  const quillmark_status status = quillmark_result_text(result.get(), nullptr, 0, &required);
+  if (!sizeAcceptable(status, required)) {
     throw std::runtime_error("Cannot read Quillmark result size");
   }
   std::vector<char> buffer(required, '\0');
