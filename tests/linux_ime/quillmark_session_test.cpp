@@ -230,6 +230,11 @@ TEST_F(QuillmarkSessionTest, CandidateTest) {
   auto throwing = open({}, [](std::string_view) -> bool { throw std::runtime_error("broken"); });
   EXPECT_FALSE(throwing->acceptsCandidate("中"));
 
+  // Without a host predicate the session asks the font-coverage filter; a text that no
+  // font can show is dropped.
+  auto fonts = open({}, CandidatePredicate());
+  EXPECT_FALSE(fonts->acceptsCandidate("\xF4\x8F\xBF\xBD"));  // a private-use scalar
+
   auto refusing = open({}, [](std::string_view text) { return text != "你"; });
   const SessionView view = type(*refusing, "su3");
   EXPECT_EQ(view.visibleText.find("你"), std::string::npos);
