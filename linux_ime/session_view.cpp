@@ -70,13 +70,14 @@ JsonObject parseResultObject(std::string_view text) {
   std::size_t end = 0;
   JsonObject object = parseStrict(text, end);
   if (!object) {
-    // json-c's strict mode fails on anything after the value; a text whose failure
-    // point ends a complete value had a value followed by something else.
+    // json-c's strict mode fails on anything after the value, vertical tab and form
+    // feed included. When the text up to the failure point is a complete value, the
+    // value ended there and what follows is checked below like any trailing text.
+    if (end == 0 || end >= text.size()) fail("Invalid Quillmark JSON result");
     std::size_t prefixEnd = 0;
-    if (end == 0 || end >= text.size() || !parseStrict(text.substr(0, end), prefixEnd)) {
-      fail("Invalid Quillmark JSON result");
-    }
-    fail("Invalid Quillmark JSON object");
+    object = parseStrict(text.substr(0, end), prefixEnd);
+    if (!object) fail("Invalid Quillmark JSON result");
+    end = prefixEnd;
   }
   for (std::size_t i = end; i < text.size(); ++i) {
     if (!isJsonSpace(text[i])) fail("Invalid Quillmark JSON object");
