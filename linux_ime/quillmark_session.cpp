@@ -2,6 +2,7 @@
 // reading through the size query, failure capture and retirement.
 #include "linux_ime/quillmark_session.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -47,7 +48,8 @@ std::string engineLastError() {
   std::vector<char> buffer(required, '\0');
   std::size_t written = 0;
   if (quillmark_last_error(buffer.data(), buffer.size(), &written) != QUILLMARK_OK) return kEngineFailed;
-  return std::string(buffer.data());  // up to the first NUL
+  // Up to the first NUL, never past the buffer even if the engine wrote none.
+  return std::string(buffer.data(), std::find(buffer.begin(), buffer.end(), '\0') - buffer.begin());
 }
 
 void checkEngineStatus(quillmark_status status) {
