@@ -2,6 +2,7 @@
 #include "linux_ime/operation_requests.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "linux_ime/session_view.h"
@@ -108,7 +109,10 @@ std::optional<std::size_t> candidateIndexAt(std::string_view lastSnapshot, std::
     const std::size_t span = readIndex(requireField(segment, "span"));
     if (cursor >= offset && cursor - offset < scalars && span != 0) {
       const std::size_t start = readIndex(requireField(segment, "start"));
-      return start + std::min(span - 1, cursor - offset);
+      const std::size_t step = std::min(span - 1, cursor - offset);
+      // A sum past the 64-bit range could never be sent; refuse it instead of wrapping.
+      if (step > std::numeric_limits<std::size_t>::max() - start) throw std::length_error("JSON index too large");
+      return start + step;
     }
     offset += scalars;
   }

@@ -39,7 +39,9 @@ class QuillmarkSession {
   const QuillmarkConfig& config() const;
 
   // Interactive operations: failures do not throw but give the current view with
-  // handled, valid and beep set, and leave their message in lastError(). processKey
+  // handled, valid and beep set (candidate opening: handled and beep only), and leave
+  // their message in lastError(). A selection outside the displayed page answers with
+  // handled and beep and sends nothing. processKey
   // throws "Unsupported key" for a kind outside KeyKind before sending anything.
   SessionView processKey(const KeyInput& key);
   SessionView selectCandidate(std::size_t index);  // index within the displayed page

@@ -97,6 +97,14 @@ TEST(OperationRequests, CandidateIndexFollowsTheSegments) {
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "Invalid Quillmark segments");
   }
+  // A start near the top of the 64-bit range must not wrap round to a small index.
+  try {
+    (void)candidateIndexAt(
+        R"({"reading":"","segments":[{"text":"ab","start":18446744073709551615,"span":2}]})", 1);
+    ADD_FAILURE();
+  } catch (const std::length_error& e) {
+    EXPECT_EQ(std::string(e.what()), "JSON index too large");
+  }
 }
 
 }  // namespace
