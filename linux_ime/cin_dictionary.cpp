@@ -168,7 +168,8 @@ CinDictionary CinDictionary::parse(std::istream& in) {
     ++dict.entryCount_;
   }
 
-  if (in.bad()) throw std::runtime_error("Failed while reading CIN data");
+  // getline stops on end of input only with eofbit; anything else cut the reading short.
+  if (in.bad() || !in.eof()) throw std::runtime_error("Failed while reading CIN data");
   if (!sawCharDef) throw std::runtime_error("CIN data has no %chardef section");
   if (inKeyNames) throw std::runtime_error("CIN data has an unterminated %keyname section");
   if (inCharDef) throw std::runtime_error("CIN data has an unterminated %chardef section");

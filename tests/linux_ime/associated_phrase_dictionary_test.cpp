@@ -50,7 +50,9 @@ std::string loadError(const std::string& directory) {
 
 Phrases fernbridgeLookup(std::string_view occ, std::string_view head) {
   const PhraseDirectory dir({{"display-names.tsv", kNames}, {"Fernbridge.occ", std::string(occ)}});
-  return dir.load().lookup(head, {"Fernbridge"});
+  const AssociatedPhraseDictionary dict = dir.load();
+  EXPECT_EQ(dict.collections().size(), 1u) << occ;
+  return dict.lookup(head, {"Fernbridge"});
 }
 
 TEST(AssociatedPhraseDictionary, RefusesIncompleteDirectories) {
@@ -139,7 +141,7 @@ TEST(AssociatedPhraseDictionary, LoadsCollectionsInPathOrderWithTheirNames) {
       {"display-names.tsv", "source\tdisplay\nFernbridge\t常用\nmedicine\t舊名\nmedicine\t醫藥\n"},
       {"Fernbridge.occ", "中國 9\n中醫 8\n史記 7\n天下 5\n"},
       {"phrase.people-history.tsv", "詞\t次數\t來源\t分類\n史記\t9\tx\t人物\n"},
-      {"phrase.medicine.tsv", "中醫\t3\n中藥 2\n"},
+      {"phrase.medicine.tsv", "中醫\t3\tx\t醫類\n中藥 2\n"},  // its display-names row wins over the category
       {"phrase.zoo.tsv", "詞\t次數\t來源\t分類\n\t\t\t \n天鵝\t5\tx\t動物\n"},
       {"phrase.bare.tsv", "天空 5\n"},
       {"phrase.tsv", "天地 5\n"},      // no room for a source: not a collection
