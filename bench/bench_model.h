@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/model_database.h"
+#include "engine/storage/model_database.h"
 
 namespace bench {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/input_operation.h"
-#include "engine/input_snapshot.h"
+#include "engine/messages/input_operation.h"
+#include "engine/messages/input_snapshot.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "bench/bench_model.h"
-#include "engine/common_characters.h"
-#include "engine/model_queries.h"
-#include "engine/table_lookup.h"
-#include "engine/utf8.h"
+#include "engine/composition/common_characters.h"
+#include "engine/storage/model_queries.h"
+#include "engine/composition/table_lookup.h"
+#include "engine/json/utf8.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bench/bench_model.h"
-#include "engine/common_characters.h"
-#include "engine/model_database.h"
-#include "engine/utf8.h"
-#include "engine/walker.h"
+#include "engine/composition/common_characters.h"
+#include "engine/storage/model_database.h"
+#include "engine/json/utf8.h"
+#include "engine/composition/walker.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/c_ptr.h"
+#include "engine/storage/c_ptr.h"
 
 namespace tinkle::linux_ime {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/c_ptr.h"
+#include "engine/storage/c_ptr.h"
 
 namespace tinkle::linux_ime {
 

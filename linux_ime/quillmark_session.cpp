@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/quillmark.h"
+#include "engine/capi/quillmark.h"
 #include "linux_ime/big5_filter.h"
 #include "linux_ime/font_coverage_filter.h"
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/json_fields.h"
-#include "engine/json_reader.h"
-#include "engine/session_enums.h"
-#include "engine/session_options.h"
+#include "engine/json/json_fields.h"
+#include "engine/json/json_reader.h"
+#include "engine/messages/session_enums.h"
+#include "engine/messages/session_options.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/reading_codec.h"
+#include "engine/composition/reading_codec.h"
 
 namespace {
 

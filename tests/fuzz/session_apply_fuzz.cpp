@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/quillmark.h"
+#include "engine/capi/quillmark.h"
 
 namespace {
 

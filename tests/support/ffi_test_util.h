@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/quillmark.h"
+#include "engine/capi/quillmark.h"
 
 namespace tinkle::test_support {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/json_reader.h"
-#include "engine/json_writer.h"
+#include "engine/json/json_reader.h"
+#include "engine/json/json_writer.h"
 
 namespace quillmark::testing {
 

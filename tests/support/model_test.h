@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "engine/model_database.h"
+#include "engine/storage/model_database.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/temp_dir.h"
 

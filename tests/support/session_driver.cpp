@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/input_operation.h"
+#include "engine/messages/input_operation.h"
 #include "tests/support/script_tokens.h"
 
 namespace tinkle::test_support {

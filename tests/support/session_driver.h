@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/input_session.h"
-#include "engine/input_snapshot.h"
-#include "engine/operation_error.h"
+#include "engine/session/input_session.h"
+#include "engine/messages/input_snapshot.h"
+#include "engine/session/operation_error.h"
 #include "tests/support/session_fixture.h"
 
 namespace tinkle::test_support {

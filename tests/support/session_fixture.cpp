@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "engine/session_creation.h"
+#include "engine/session/session_creation.h"
 #include "tests/support/model_fixture.h"
 
 namespace tinkle::test_support {

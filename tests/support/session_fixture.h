@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/input_session.h"
+#include "engine/session/input_session.h"
 #include "tests/support/temp_dir.h"
 
 namespace quillmark {

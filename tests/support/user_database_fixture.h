@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/user_database.h"
+#include "engine/storage/user_database.h"
 
 namespace tinkle::test_support {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/walker.h"
+#include "engine/composition/walker.h"
 #include "tests/support/model_test.h"
 
 namespace tinkle::test_support {

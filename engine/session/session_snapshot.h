@@ -1,0 +1,17 @@
+// session_snapshot.h — describing a session and the effects of the current
+// call as the InputSnapshot every successful session call returns.
+#pragma once
+
+#include "engine/session/input_session.h"
+#include "engine/messages/input_snapshot.h"
+#include "engine/messages/operation_effects.h"
+
+namespace quillmark {
+
+// Reads the session and changes nothing. REQUIRES: session.pageSize >= 1.
+InputSnapshot buildSnapshot(const InputSessionState& session, OperationEffects effects);
+
+// The snapshot of a call that ran no operation: empty effects, `handled` false.
+InputSnapshot snapshotWithoutOperation(const InputSessionState& session);
+
+}  // namespace quillmark

@@ -1,0 +1,141 @@
+#include "engine/storage/user_database_open.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/storage/learning_writer.h"
+#include "tests/support/model_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/user_database_fixture.h"
+
+namespace quillmark {
+namespace {
+
+using tinkle::test_support::buildTestModel;
+using tinkle::test_support::buildUserDatabase;
+using tinkle::test_support::TempDir;
+
+bool exists(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
+}
+
+// Restores the process's umask when the test ends.
+class UmaskGuard {
+ public:
+  explicit UmaskGuard(mode_t mask) : saved_(umask(mask)) {}
+  ~UmaskGuard() { umask(saved_); }
+
+ private:
+  mode_t saved_;
+};
+
+TEST(UserDatabaseOpen, CreatesAMissingFilePrivateWithAVerifiedEmptySchema) {
+  TempDir dir;
+  const std::string model = buildTestModel(dir);
+  const std::string user = dir.file("quillmark-user.db");
+  UmaskGuard permissive(0);  // a umask cannot widen the mode the file is created with
+  auto db = openUserDatabase(user, model);
+  ASSERT_TRUE(db) << db.error().toString();
+  EXPECT_EQ(db->userPath, std::filesystem::canonical(user).string());
+  EXPECT_EQ(db->modelPath, std::filesystem::canonical(model).string());
+  struct stat status {};
+  ASSERT_EQ(stat(user.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  auto data = readUserDataSnapshot(*db);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(*data, UserData{});
+}
+
+TEST(UserDatabaseOpen, OpensAnExistingDatabaseThroughASymbolicLink) {
+  TempDir dir;
+  const std::string model = buildTestModel(dir);
+  const std::string user = dir.file("real.db");
+  buildUserDatabase(user, "INSERT INTO user_unigrams VALUES('ab','x',-1,0); UPDATE quillmark_metadata SET revision=4");
+  ASSERT_EQ(symlink(user.c_str(), dir.file("link.db").c_str()), 0);
+  auto db = openUserDatabase(dir.file("link.db"), model);
+  ASSERT_TRUE(db) << db.error().toString();
+  EXPECT_EQ(db->userPath, std::filesystem::canonical(user).string());
+  auto data = readUserDataSnapshot(*db);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->phrases.size(), 1u);
+  EXPECT_EQ(data->revision, 4);
+}
+
+TEST(UserDatabaseOpen, RefusesUnusableFilesAndNeverRemovesOrChangesThem) {
+  TempDir dir;
+  const std::string model = buildTestModel(dir);
+  ASSERT_EQ(symlink(model.c_str(), dir.file("model-link.db").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.file("folder.db").c_str(), 0700), 0);
+  { std::ofstream empty(dir.file("empty.db")); }
+  std::filesystem::copy_file(model, dir.file("model-copy.db"));
+  buildUserDatabase(dir.file("extra.db"), "CREATE TABLE mine(x)");
+  buildUserDatabase(dir.file("bad-row.db"), "INSERT INTO table_learning VALUES('Cangjie','a','x',1)");
+  struct Case {
+    std::string user;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"", "invalid input: database path must be nonempty and contain no NUL"},
+      {model, "invalid input: user database must differ from shared model"},
+      {dir.file("model-link.db"), "invalid input: user database must differ from shared model"},
+      {dir.file("folder.db"), "invalid input: user database must be a regular file"},
+      {dir.file("no-such-dir/user.db"), "could not open model: No such file or directory"},
+      {dir.file("empty.db"),
+       "invalid model schema: not a supported Quillmark user database; import legacy data explicitly"},
+      {dir.file("model-copy.db"), "invalid input: shared/model database cannot be used as writable user data"},
+      {dir.file("extra.db"), "invalid model schema: unexpected user database tables"},
+      {dir.file("bad-row.db"), "invalid input: invalid table learning method"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user);
+    const bool existed = !c.user.empty() && exists(c.user);
+    const auto sizeBefore = existed && !std::filesystem::is_directory(c.user) ? std::filesystem::file_size(c.user) : 0;
+    auto db = openUserDatabase(c.user, model);
+    ASSERT_FALSE(db);
+    EXPECT_EQ(db.error().toString(), c.error);
+    EXPECT_EQ(!c.user.empty() && exists(c.user), existed);
+    if (existed && !std::filesystem::is_directory(c.user)) {
+      EXPECT_EQ(std::filesystem::file_size(c.user), sizeBefore);
+    }
+  }
+  auto missingModel = openUserDatabase(dir.file("user.db"), dir.file("missing-model.db"));
+  ASSERT_FALSE(missingModel);
+  EXPECT_EQ(missingModel.error().toString(), "could not open model: No such file or directory");
+  EXPECT_FALSE(exists(dir.file("user.db")));
+}
+
+TEST(UserDatabaseOpen, RemovesTheFileItCreatedWhenTheSchemaCannotBeWritten) {
+  TempDir dir;
+  const std::string model = buildTestModel(dir);
+  const std::string user = dir.file("quillmark-user.db");
+  // SQLite cannot create its rollback journal where a directory stands.
+  ASSERT_EQ(mkdir((user + "-journal").c_str(), 0700), 0);
+  auto db = openUserDatabase(user, model);
+  ASSERT_FALSE(db);
+  EXPECT_EQ(db.error().kind, EngineErrorKind::QueryFailed) << db.error().toString();
+  EXPECT_FALSE(exists(user));
+
+  // Once the obstacle is gone the same path opens normally.
+  ASSERT_EQ(rmdir((user + "-journal").c_str()), 0);
+  auto again = openUserDatabase(user, model);
+  EXPECT_TRUE(again) << again.error().toString();
+}
+
+TEST(UserDatabaseOpen, MemoryDatabaseHasNoPathsAndAnEmptySchema) {
+  auto db = openMemoryUserDatabase();
+  ASSERT_TRUE(db) << db.error().toString();
+  EXPECT_FALSE(db->userPath);
+  EXPECT_FALSE(db->modelPath);
+  EXPECT_TRUE(verifyUserSchema(db->connection));
+  auto data = readUserDataSnapshot(*db);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(*data, UserData{});
+}
+
+}  // namespace
+}  // namespace quillmark
