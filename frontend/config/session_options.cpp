@@ -1,0 +1,71 @@
+// session_options.cpp — filling QuillmarkConfig from the option set.
+#include "frontend/config/session_options.h"
+
+#include <cstdint>
+
+namespace tinkle::frontend {
+namespace {
+
+int methodOf(std::string_view inputMethod) {
+  if (inputMethod == kCangjieInputMethod) return 1;
+  if (inputMethod == kSimplexInputMethod) return 2;
+  return 0;
+}
+
+int layoutOf(const std::string& layout) {
+  for (int index = 1; index < static_cast<int>(std::size(kBopomofoLayouts)); ++index) {
+    if (layout == kBopomofoLayouts[index].value) return index;
+  }
+  return 0;
+}
+
+// Widened with its sign, as the engine's sizes are; the options' ranges keep it positive.
+std::size_t widened(int value) { return static_cast<std::size_t>(static_cast<std::int64_t>(value)); }
+
+template <typename Section>
+linux_ime::TableMethodConfig tableMethodConfig(const Section& section) {
+  linux_ime::TableMethodConfig table;
+  table.realtime = *section.composeWhileTyping;
+  table.prefix = *section.prefixCandidates;
+  table.clearOnError = *section.clearOnError && !*section.composeWhileTyping;
+  table.queryAtMaximum = *section.shouldCommitAtMaximumRadicalLength;
+  table.learnSelection = *section.useDynamicFrequency;
+  table.selectionKeys = *section.candidateSelectionKeys;
+  table.punctuation = *section.punctuationStyle;
+  table.maximumRadicalLength = widened(*section.maximumRadicalLength);
+  table.spaceAsFirstSelectionKey = *section.useSpaceAsFirstCandidateSelectionKey;
+  table.spaceCommitsFirstOnSinglePage = *section.sendFirstCandidateWithSpaceWithOnePageList;
+  table.wildcardOne = *section.matchOneChar;
+  table.wildcardMany = *section.matchZeroOrMoreChar;
+  return table;
+}
+
+}  // namespace
+
+linux_ime::QuillmarkConfig quillmarkConfigFromOptions(const TinkleConfig& options, std::string_view inputMethod) {
+  const SmartMandarinConfig& smart = *options.smartMandarin;
+  linux_ime::QuillmarkConfig config;
+  config.method = methodOf(inputMethod);
+  config.smart = config.method == 0 && *options.bopomofoMode != kBopomofoModes[1].value;
+  config.layout = layoutOf(*options.bopomofoLayout);
+  config.spaceOpensCandidates = *smart.showCandidateListWithSpace;
+  config.candidateCursorAtEnd = *smart.candidateCursorAtEndOfTargetBlock;
+  config.clearComposingWithEscape = *smart.clearComposingTextWithEsc;
+  config.maxCompletedSyllables = widened(*smart.composingTextBufferSize);
+  config.candidateSelectionKeys = *smart.candidateSelectionKeys;
+  config.selectionReturnsToEnd = *smart.selectionReturnsToEnd;
+  config.shiftAlwaysUppercase = *smart.shiftKeyAlwaysCommitUppercaseCharacters;
+  config.useBigrams = *smart.useBigrams;
+  config.learnCandidateOverrides = *smart.learnCandidateOverrides;
+  config.learnBigrams = *smart.learnBigrams;
+  config.cangjie = tableMethodConfig(*options.cangjie);
+  config.simplex = tableMethodConfig(*options.simplex);
+  config.traditionalSelectionKeys = *options.traditionalSelectionKeys;
+  config.ignoreCapsLockInChinese = *options.ignoreCapsLockInChinese;
+  config.literalKeypad = *options.literalKeypad;
+  config.learnUserPhrases = *options.useUserPhrases;
+  config.big5HkscsOnly = !*options.useAllUnicodeCharacters;
+  return config;
+}
+
+}  // namespace tinkle::frontend
