@@ -1,0 +1,21 @@
+// backup_guard.h — keeps a backup export from overwriting the databases: the model,
+// the user database, their SQLite side files, or any alias of them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tinkle::tools {
+
+// The model of this run, the run's user database, the default model, and the user
+// databases under XDG_DATA_HOME (only when absolute) and HOME; empty entries left
+// out. Side-file suffixes are not included.
+std::vector<std::string> protectedDatabasePaths(const std::string& modelPath);
+
+// Throws "備份目的地不可為空或符號連結" for an empty destination or a symbolic link,
+// "備份不可覆蓋模型、使用者資料庫或其別名" when it names a protected path or its
+// "-wal", "-shm" or "-journal" file under any alias, and the file-system error when
+// its status cannot be read. A destination that does not exist may pass.
+void guardBackupDestination(const std::string& destination, const std::string& modelPath);
+
+}  // namespace tinkle::tools

@@ -1,0 +1,41 @@
+// tool_json.cpp — parsing engine documents and backups with json-c.
+#include "tools/tool_json.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "engine/storage/c_ptr.h"
+
+namespace tinkle::tools {
+namespace {
+
+using Tokener = quillmark::CPtr<json_tokener, json_tokener_free>;
+
+bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+JsonObject parseJsonText(std::string_view text) {
+  if (text.size() > kMaxDocumentBytes) throw std::runtime_error("JSON 超過 64 MiB");
+  Tokener tokener(json_tokener_new());
+  if (!tokener) throw std::bad_alloc();
+  JsonObject value(json_tokener_parse_ex(tokener.get(), text.data(), static_cast<int>(text.size())));
+  if (json_tokener_get_error(tokener.get()) != json_tokener_success || !value) {
+    throw std::runtime_error("無效 JSON");
+  }
+  const std::string_view rest = text.substr(json_tokener_get_parse_end(tokener.get()));
+  if (!std::all_of(rest.begin(), rest.end(), isJsonBlank)) throw std::runtime_error("無效 JSON");
+  return value;
+}
+
+json_object* requireJsonField(json_object* object, const char* key, json_type type) {
+  json_object* member = nullptr;
+  if (!json_object_object_get_ex(object, key, &member) || !json_object_is_type(member, type)) {
+    throw std::runtime_error(std::string("無效核心資料欄位：") + key);
+  }
+  return member;
+}
+
+}  // namespace tinkle::tools

@@ -1,0 +1,27 @@
+// tool_json.h — the tool's strict reader of engine documents and backup files, and
+// the checked member access every command uses on them.
+#pragma once
+
+#include <json-c/json.h>
+
+#include <cstddef>
+#include <string_view>
+
+#include "linux_ime/json_build.h"
+
+namespace tinkle::tools {
+
+using linux_ime::JsonObject;
+
+// Largest document or backup file the tool reads (64 MiB).
+constexpr std::size_t kMaxDocumentBytes = 64u << 20;
+
+// One JSON value; only space, TAB, LF and CR may follow it. Throws
+// "JSON 超過 64 MiB" for a longer text and "無效 JSON" for anything else.
+JsonObject parseJsonText(std::string_view text);
+
+// The member `key` of `object` when it has the type `type` (null never has it),
+// borrowed from `object`; throws "無效核心資料欄位：" + key otherwise.
+json_object* requireJsonField(json_object* object, const char* key, json_type type);
+
+}  // namespace tinkle::tools
