@@ -113,7 +113,8 @@ JsonObject sessionConfigJson(const QuillmarkConfig& config, const std::string& u
 
 std::string defaultUserDatabasePath() {
   if (std::string path = environment("MARIGOLD_TINKLE_QUILLMARK_USER_DB"); !path.empty()) return path;
-  if (std::string data = environment("XDG_DATA_HOME"); !data.empty()) {
+  // A relative XDG_DATA_HOME is invalid by the base-directory convention and is ignored.
+  if (std::string data = environment("XDG_DATA_HOME"); !data.empty() && data.front() == '/') {
     return data + "/marigold-tinkle/quillmark-user.db";
   }
   if (std::string home = environment("HOME"); !home.empty()) {

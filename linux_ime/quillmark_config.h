@@ -65,7 +65,7 @@ JsonObject tableOptionsJson(const TableMethodConfig& table, bool prefixAllowed);
 JsonObject sessionConfigJson(const QuillmarkConfig& config, const std::string& userDatabase);
 
 // Where the user database lives when the host names none: MARIGOLD_TINKLE_QUILLMARK_USER_DB
-// when set and not empty, else under XDG_DATA_HOME, else under HOME
+// when set and not empty, else under XDG_DATA_HOME when it is absolute, else under HOME
 // (".local/share/marigold-tinkle/quillmark-user.db"); empty when none is set.
 // Values are used as given: no separator is added or removed.
 std::string defaultUserDatabasePath();

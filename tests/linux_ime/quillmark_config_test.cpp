@@ -156,6 +156,8 @@ TEST_F(UserDatabasePath, FirstSetVariableWins) {
       {"", "/t/xdg", "/t/home", "/t/xdg/marigold-tinkle/quillmark-user.db"},
       {nullptr, "/t/xdg/", "/t/home", "/t/xdg//marigold-tinkle/quillmark-user.db"},
       {"", "", "/t/home", "/t/home/.local/share/marigold-tinkle/quillmark-user.db"},
+      {nullptr, "t/xdg", "/t/home", "/t/home/.local/share/marigold-tinkle/quillmark-user.db"},
+      {nullptr, "./xdg", nullptr, ""},
       {nullptr, nullptr, "/t/home", "/t/home/.local/share/marigold-tinkle/quillmark-user.db"},
       {"", "", "", ""},
       {nullptr, nullptr, nullptr, ""},
