@@ -1,0 +1,184 @@
+// fcitx5_engine.cpp — the Fcitx 5 addon: its factory, the input-method engine with
+// one FcitxState per input context, and the two event watchers.
+#include <fcitx-utils/log.h>
+#include <fcitx/addonfactory.h>
+#include <fcitx/addoninstance.h>
+#include <fcitx/addonmanager.h>
+#include <fcitx/event.h>
+#include <fcitx/inputcontextmanager.h>
+#include <fcitx/inputmethodengine.h>
+#include <fcitx/inputmethodentry.h>
+#include <fcitx/instance.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "frontend/config/config_file.h"
+#include "frontend/config/session_options.h"
+#include "frontend/config/settings_mapping.h"
+#include "frontend/config/tinkle_config.h"
+#include "frontend/data_directory.h"
+#include "frontend/fcitx_state.h"
+#include "frontend/font_check.h"
+#include "frontend/key_handler.h"
+#include "frontend/mode_toggle.h"
+#include "frontend/session_results.h"
+#include "frontend/session_setup.h"
+#include "frontend/typing_sound.h"
+
+namespace {
+
+using namespace tinkle::frontend;
+using tinkle::linux_ime::AssociatedPhraseDictionary;
+using tinkle::linux_ime::CinDictionary;
+
+SharedDictionaries loadDictionaries() {
+  SharedDictionaries dictionaries;
+  dictionaries.simplifiedTable = std::make_shared<const CinDictionary>(CinDictionary::load(dataFile("tc2sc.cin")));
+  dictionaries.associatedPhrases =
+      std::make_shared<const AssociatedPhraseDictionary>(AssociatedPhraseDictionary::load(dataFile("associated-phrases")));
+  return dictionaries;
+}
+
+class FcitxEngine final : public fcitx::InputMethodEngineV3 {
+ public:
+  // Loading a dictionary may throw; Fcitx then reports that the addon failed to load.
+  explicit FcitxEngine(fcitx::Instance* instance)
+      : instance_(instance), dictionaries_(loadDictionaries()), soundContext_(createSoundContext()) {
+    if (!canDrawTraditionalChinese()) {
+      FCITX_WARN() << "No installed font can draw Traditional Chinese, so no Chinese candidates can be shown; "
+                      "install one such as fonts-noto-cjk or fonts-arphic-uming";
+    }
+    instance_->inputContextManager().registerProperty("marigoldTinkleState", &stateFactory_);
+    modeToggleWatcher_ = instance_->watchEvent(
+        fcitx::EventType::InputContextKeyEvent, fcitx::EventWatcherPhase::PreInputMethod,
+        [this](fcitx::Event& event) { watchModeToggle(static_cast<fcitx::KeyEvent&>(event)); });
+    switchWatcher_ = instance_->watchEvent(
+        fcitx::EventType::InputContextSwitchInputMethod, fcitx::EventWatcherPhase::PreInputMethod,
+        [this](fcitx::Event& event) { watchSwitch(static_cast<fcitx::InputContextSwitchInputMethodEvent&>(event)); });
+    reloadConfig();
+  }
+
+  void reloadConfig() override {
+    reloadOptions(config_);
+    applyConfig();
+  }
+
+  const fcitx::Configuration* getConfig() const override {
+    fillSettingsView(config_, settings_);
+    return &settings_;
+  }
+
+  void setConfig(const fcitx::RawConfig& tree) override {
+    applySettingsTree(config_, tree);
+    applyConfig();
+    saveOptions(config_);
+  }
+
+  void keyEvent(const fcitx::InputMethodEntry& entry, fcitx::KeyEvent& event) override {
+    fcitx::InputContext* ic = event.inputContext();
+    FcitxState& state = stateOf(*ic);
+    auto alive = ic->watch();
+    configure(state, entry.uniqueName());
+    if (!alive.isValid()) return;
+    try {
+      handleKeyEvent(state, event, config_, soundContext_.get());
+    } catch (const std::exception& error) {
+      // Nothing may escape into Fcitx; show the fault where session errors go.
+      if (!alive.isValid()) return;
+      state.applying = false;
+      state.status = error.what();
+      event.filterAndAccept();
+    }
+  }
+
+  void activate(const fcitx::InputMethodEntry& entry, fcitx::InputContextEvent& event) override {
+    configure(stateOf(*event.inputContext()), entry.uniqueName());
+  }
+
+  void deactivate(const fcitx::InputMethodEntry&, fcitx::InputContextEvent& event) override {
+    flushComposition(stateOf(*event.inputContext(), false), true);
+  }
+
+  void reset(const fcitx::InputMethodEntry&, fcitx::InputContextEvent& event) override {
+    resetState(stateOf(*event.inputContext(), false));
+  }
+
+  std::string subMode(const fcitx::InputMethodEntry&, fcitx::InputContext& ic) override {
+    return stateOf(ic, false).chineseMode ? "中文" : "英文";
+  }
+
+  std::string subModeLabelImpl(const fcitx::InputMethodEntry&, fcitx::InputContext& ic) override {
+    return stateOf(ic, false).chineseMode ? "中" : "英";
+  }
+
+  // A click into the Smart composition opens the candidates at that position.
+  void invokeActionImpl(const fcitx::InputMethodEntry& entry, fcitx::InvokeActionEvent& event) override {
+    if (entry.uniqueName() != kBopomofoInputMethod || event.action() != fcitx::InvokeActionEvent::Action::LeftClick ||
+        event.cursor() < 0) {
+      return;
+    }
+    FcitxState& state = stateOf(*event.inputContext(), false);
+    if (state.applying || !state.session || !state.session->config().smart || !state.associatedList.empty()) return;
+    tinkle::linux_ime::SessionView view = state.session->openCandidatesAt(static_cast<std::size_t>(event.cursor()));
+    if (!view.handled) return;
+    applySessionResult(state, std::move(view), false);
+    event.filter();
+  }
+
+ private:
+  // The context's state; on first use its mode is taken from the options.
+  FcitxState& stateOf(fcitx::InputContext& ic, bool initialise = true) {
+    FcitxState& state = *ic.propertyFor(&stateFactory_);
+    if (initialise && !state.initialised) {
+      state.chineseMode = *config_.defaultChineseMode;
+      state.initialised = true;
+    }
+    return state;
+  }
+
+  void configure(FcitxState& state, std::string_view inputMethod) {
+    configureSession(state, inputMethod, config_, dictionaries_);
+  }
+
+  void applyConfig() {
+    correctOptions(config_);
+    instance_->inputContextManager().foreach([this](fcitx::InputContext* ic) {
+      const std::string inputMethod = instance_->inputMethod(ic);
+      if (isOwnInputMethod(inputMethod)) configure(stateOf(*ic, false), inputMethod);
+      return true;
+    });
+  }
+
+  void watchModeToggle(fcitx::KeyEvent& event) {
+    fcitx::InputContext* ic = event.inputContext();
+    if (!isOwnInputMethod(instance_->inputMethod(ic))) return;
+    ModeToggleOptions options{*config_.toggleInputModeWithShift, *config_.toggleInputMethodWithControlBackslash};
+    watchModeToggleKey(stateOf(*ic), event, options);
+  }
+
+  // Leaving one of the addon's input methods commits what is being composed.
+  void watchSwitch(fcitx::InputContextSwitchInputMethodEvent& event) {
+    if (isOwnInputMethod(event.oldInputMethod())) flushComposition(stateOf(*event.inputContext(), false), true);
+  }
+
+  // Declared in build order: destruction drops the watchers first, then the options,
+  // then every context's state (and session), and the dictionaries last.
+  fcitx::Instance* instance_;
+  SharedDictionaries dictionaries_;
+  SoundContext soundContext_;
+  fcitx::FactoryFor<FcitxState> stateFactory_{[](fcitx::InputContext& ic) { return new FcitxState(ic); }};
+  TinkleConfig config_;
+  mutable SettingsConfig settings_;  // only a presentation, refilled by every getConfig
+  std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>> modeToggleWatcher_;
+  std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>> switchWatcher_;
+};
+
+class FcitxEngineFactory final : public fcitx::AddonFactory {
+  fcitx::AddonInstance* create(fcitx::AddonManager* manager) override { return new FcitxEngine(manager->instance()); }
+};
+
+}  // namespace
+
+FCITX_ADDON_FACTORY(FcitxEngineFactory)

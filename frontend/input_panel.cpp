@@ -1,0 +1,109 @@
+// input_panel.cpp — preedit, candidate words and aux lines through Fcitx's input panel.
+#include "frontend/input_panel.h"
+
+#include <fcitx-utils/trackableobject.h>
+#include <fcitx/inputpanel.h>
+#include <fcitx/text.h>
+#include <fcitx/userinterface.h>
+
+#include <algorithm>
+
+#include "frontend/session_results.h"
+
+namespace tinkle::frontend {
+namespace {
+
+// One displayed candidate. A click counts only while the drawing it belongs to is
+// current and its context still exists.
+class CandidateWord final : public fcitx::CandidateWord {
+ public:
+  CandidateWord(FcitxState& state, std::size_t index, std::uint64_t panelSerial, std::string text)
+      : fcitx::CandidateWord(fcitx::Text(std::move(text))),
+        state_(&state),
+        index_(index),
+        panelSerial_(panelSerial),
+        context_(state.inputContext->watch()) {}
+
+  void select(fcitx::InputContext* inputContext) const override {
+    if (!context_.isValid() || context_.get() != inputContext) return;
+    FcitxState& state = *state_;
+    if (state.applying || !state.session) return;
+    if (panelSerial_ != 0 && panelSerial_ != state.panelSerial) return;
+    if (!state.associatedList.empty()) {
+      applySessionResult(state, selectAssociatedPhrase(state, index_), false);
+    } else {
+      applySessionResult(state, state.session->selectCandidate(index_), true);
+    }
+  }
+
+ private:
+  FcitxState* state_;
+  std::size_t index_;
+  std::uint64_t panelSerial_;
+  fcitx::TrackableObjectReference<fcitx::InputContext> context_;
+};
+
+fcitx::Text preeditText(const linux_ime::SessionView& view) {
+  fcitx::Text text;
+  const std::string& visible = view.visibleText;
+  if (view.hasMarkedRange && view.markedStart <= visible.size() &&
+      view.markedLength <= visible.size() - view.markedStart) {
+    const std::size_t end = view.markedStart + view.markedLength;
+    if (view.markedStart > 0) text.append(visible.substr(0, view.markedStart), fcitx::TextFormatFlag::Underline);
+    if (view.markedLength > 0) text.append(visible.substr(view.markedStart, view.markedLength), fcitx::TextFormatFlag::HighLight);
+    if (end < visible.size()) text.append(visible.substr(end), fcitx::TextFormatFlag::Underline);
+  } else {
+    text.append(visible, fcitx::TextFormatFlag::Underline);
+  }
+  text.setCursor(static_cast<int>(view.cursor));
+  return text;
+}
+
+std::unique_ptr<fcitx::CommonCandidateList> candidateList(FcitxState& state, const linux_ime::SessionView& view) {
+  auto list = std::make_unique<fcitx::CommonCandidateList>();
+  for (std::size_t i = 0; i < view.displayedCandidates.size(); ++i) {
+    list->append<CandidateWord>(state, i, state.panelSerial, view.displayedCandidates[i]);
+  }
+  list->setPageSize(candidatePageSize(view));
+  fcitx::KeyList keys;
+  for (char label : view.selectionKeyLabels) keys.emplace_back(static_cast<fcitx::KeySym>(static_cast<unsigned char>(label)));
+  list->setSelectionKey(keys);
+  list->setLayoutHint(state.layoutHint);
+  list->setGlobalCursorIndex(static_cast<int>(view.highlight));
+  return list;
+}
+
+}  // namespace
+
+int candidatePageSize(const linux_ime::SessionView& view) {
+  const std::size_t size = view.pageSize != 0 ? view.pageSize : view.selectionKeyLabels.size();
+  return static_cast<int>(std::clamp<std::size_t>(size, 1, 1u << 16));
+}
+
+void updateInputPanel(FcitxState& state, const linux_ime::SessionView& view) {
+  fcitx::InputContext* ic = state.inputContext;
+  ++state.panelSerial;
+  fcitx::InputPanel& panel = ic->inputPanel();
+  panel.reset();
+  if (!view.visibleText.empty()) {
+    fcitx::Text text = preeditText(view);
+    if (ic->capabilityFlags().test(fcitx::CapabilityFlag::Preedit)) {
+      panel.setClientPreedit(text);
+    } else {
+      panel.setPreedit(text);
+    }
+  }
+  if (!view.displayedCandidates.empty()) {
+    panel.setCandidateList(candidateList(state, view));
+    if (view.associatedList) panel.setAuxUp(fcitx::Text("Shift + 1-9"));
+  }
+  if (!state.status.empty()) panel.setAuxDown(fcitx::Text(state.status));
+  if (!view.phraseFeedbackText.empty()) {
+    panel.setAuxUp(fcitx::Text((view.phraseFeedbackAdded ? "已加入詞庫：" : "詞庫已有：") + view.phraseFeedbackText));
+  }
+  auto alive = ic->watch();
+  ic->updatePreedit();
+  if (alive.isValid()) ic->updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);
+}
+
+}  // namespace tinkle::frontend

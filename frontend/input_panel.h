@@ -1,0 +1,18 @@
+// input_panel.h — draws a SessionView into a context's input panel: the preedit with
+// its marked range, the candidate list with clickable words, and the two aux lines.
+#pragma once
+
+#include "frontend/fcitx_state.h"
+#include "linux_ime/session_view.h"
+
+namespace tinkle::frontend {
+
+// Redraws the whole panel from `view`, with the state's status on the lower aux line.
+// Raises the state's panelSerial, so candidate words of earlier drawings go stale.
+void updateInputPanel(FcitxState& state, const linux_ime::SessionView& view);
+
+// The page size the candidate list uses: the view's, or the number of labels when
+// the view gives none, and at least 1.
+int candidatePageSize(const linux_ime::SessionView& view);
+
+}  // namespace tinkle::frontend

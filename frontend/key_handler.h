@@ -1,0 +1,20 @@
+// key_handler.h — one key event of a context that uses one of the addon's input
+// methods: session creation when due, full-width and English-mode typing, the
+// associated-phrase list's keys, and everything else through the Quillmark session.
+#pragma once
+
+#include <canberra.h>
+#include <fcitx/event.h>
+
+#include "frontend/fcitx_state.h"
+
+namespace tinkle::frontend {
+
+class TinkleConfig;
+
+// Handles the event after the state has been configured for it. Consumed keys are
+// filtered and accepted; keys the input method does not use are left unmarked for
+// the application.
+void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfig& options, ca_context* sound);
+
+}  // namespace tinkle::frontend

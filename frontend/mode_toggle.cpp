@@ -1,0 +1,80 @@
+// mode_toggle.cpp — Shift-tap and Ctrl+\ toggles between Chinese and English mode.
+#include "frontend/mode_toggle.h"
+
+#include <fcitx-utils/keysym.h>
+
+#include <cstdint>
+
+#include "frontend/session_results.h"
+
+namespace tinkle::frontend {
+namespace {
+
+using fcitx::KeyState;
+
+const fcitx::KeyStates kOtherModifiers{KeyState::Ctrl, KeyState::Alt, KeyState::Hyper,
+                                       KeyState::Super, KeyState::Super2, KeyState::Meta};
+const fcitx::KeyStates kToggleModifiers = kOtherModifiers | KeyState::Shift;
+
+void watchShift(FcitxState& state, fcitx::KeyEvent& event, const ModeToggleOptions& options) {
+  const fcitx::KeyStates states = event.key().states();
+  if (!options.shiftTap) {
+    state.pendingShift.reset();
+    return;
+  }
+  if (!event.isRelease()) {
+    if (states.test(KeyState::Repeat) || states.testAny(kOtherModifiers)) {
+      state.pendingShift.reset();
+    } else if (!state.pendingShift) {
+      state.pendingShift = ShiftPress{event.time(), std::chrono::steady_clock::now()};
+    }
+    return;
+  }
+  if (!state.pendingShift) return;
+  const ShiftPress press = *state.pendingShift;
+  state.pendingShift.reset();
+  if (!states.testAny(kOtherModifiers) && isShortShiftTap(press, event.time(), std::chrono::steady_clock::now())) {
+    toggleChineseMode(state);
+  }
+  event.filter();
+}
+
+void watchBackslash(FcitxState& state, fcitx::KeyEvent& event, const ModeToggleOptions& options) {
+  if (state.controlBackslashLatch) {
+    if (event.isRelease()) state.controlBackslashLatch = false;
+    event.filterAndAccept();
+    return;
+  }
+  if ((event.key().states() & kToggleModifiers) != fcitx::KeyStates(KeyState::Ctrl)) return;
+  if (!options.controlBackslash) {
+    event.filter();
+    return;
+  }
+  if (!event.isRelease()) {
+    auto alive = event.inputContext()->watch();
+    toggleChineseMode(state);
+    if (alive.isValid()) state.controlBackslashLatch = true;
+  }
+  event.filterAndAccept();
+}
+
+}  // namespace
+
+bool isShortShiftTap(const ShiftPress& press, int releaseTime, std::chrono::steady_clock::time_point now) {
+  if (releaseTime != 0 && press.eventTime != 0) {
+    return static_cast<std::uint32_t>(releaseTime) - static_cast<std::uint32_t>(press.eventTime) < 301;
+  }
+  return now - press.pressedAt < std::chrono::nanoseconds(300'000'001);
+}
+
+void watchModeToggleKey(FcitxState& state, fcitx::KeyEvent& event, const ModeToggleOptions& options) {
+  const fcitx::KeySym sym = event.key().sym();
+  if (sym == FcitxKey_Shift_L || sym == FcitxKey_Shift_R) {
+    watchShift(state, event, options);
+    return;
+  }
+  if (!event.isRelease()) state.pendingShift.reset();
+  if (sym == FcitxKey_backslash) watchBackslash(state, event, options);
+}
+
+}  // namespace tinkle::frontend

@@ -1,0 +1,172 @@
+// session_results.cpp — applying session results to an Fcitx input context.
+#include "frontend/session_results.h"
+
+#include <fcitx-utils/key.h>
+#include <fcitx-utils/utf8.h>
+#include <fcitx/inputpanel.h>
+#include <fcitx/userinterface.h>
+
+#include <algorithm>
+
+#include "frontend/input_panel.h"
+#include "linux_ime/full_width.h"
+
+namespace tinkle::frontend {
+namespace {
+
+bool passwordOrSensitive(const fcitx::InputContext& ic) {
+  return ic.capabilityFlags().testAny(fcitx::CapabilityFlag::PasswordOrSensitive);
+}
+
+void offerAssociatedPhrasesFor(FcitxState& state, const std::string& committed) {
+  std::vector<std::string> phrases = state.associatedPhrases->lookup(committed, state.enabledCollections);
+  const linux_ime::QuillmarkSession& session = *state.session;
+  std::erase_if(phrases, [&](const std::string& phrase) { return !session.acceptsCandidate(phrase); });
+  state.associatedList.offer(std::move(phrases));
+}
+
+void forwardKeyTap(fcitx::InputContext& ic, fcitx::KeySym sym) {
+  ic.forwardKey(fcitx::Key(sym), false, 0);
+  ic.forwardKey(fcitx::Key(sym), true, 0);
+}
+
+// The phrase without its first character (the head the associated list was looked up by).
+std::string withoutHead(const std::string& phrase) {
+  auto next = fcitx::utf8::nextChar(phrase.begin());
+  return std::string(next, phrase.end());
+}
+
+}  // namespace
+
+linux_ime::SessionView emptyView(const FcitxState& state) {
+  linux_ime::SessionView view;
+  view.pageSize = 9;
+  view.fullWidth = state.fullWidth;
+  return view;
+}
+
+linux_ime::SessionView currentView(const FcitxState& state) {
+  if (!state.associatedList.empty()) return state.associatedList.view(state.fullWidth);
+  if (state.session) return state.session->view();
+  return emptyView(state);
+}
+
+void applySessionResult(FcitxState& state, linux_ime::SessionView view, bool offerAssociatedPhrases) {
+  fcitx::InputContext* ic = state.inputContext;
+  state.fullWidth = view.fullWidth;
+  if (state.session && !state.session->lastError().empty()) {
+    state.status = state.session->lastError();
+  } else if (state.configGeneration == state.sessionGeneration) {
+    state.status.clear();
+  }
+  if (!passwordOrSensitive(*ic) && offerAssociatedPhrases && state.session && !state.session->config().smart &&
+      state.associatedPhrases && !view.commit.empty() && state.session->idle()) {
+    offerAssociatedPhrasesFor(state, view.commit);
+  }
+  if (state.traditionalToSimplified && state.simplifiedTable && !view.commit.empty()) {
+    view.commit = state.simplifiedTable->convert(view.commit);
+  }
+  if (!state.associatedList.empty()) {
+    linux_ime::SessionView listView = state.associatedList.view(state.fullWidth);
+    listView.commit = std::move(view.commit);
+    listView.handled = view.handled;
+    listView.beep = view.beep;
+    listView.deleteBackward = view.deleteBackward;
+    listView.sendReturn = view.sendReturn;
+    listView.discardComposition = view.discardComposition;
+    view = std::move(listView);
+  }
+  if (state.applying) return;
+
+  state.fullWidth = view.fullWidth;
+  state.applying = true;
+  auto alive = ic->watch();
+  if (view.discardComposition) {
+    ic->inputPanel().reset();
+    ic->updatePreedit();
+    if (!alive.isValid()) return;
+  }
+  if (view.deleteBackward) {
+    forwardKeyTap(*ic, FcitxKey_BackSpace);
+    if (!alive.isValid()) return;
+  }
+  if (!view.commit.empty()) {
+    ic->commitString(view.commit);
+    if (!alive.isValid()) return;
+  }
+  if (view.sendReturn) {
+    forwardKeyTap(*ic, FcitxKey_Return);
+    if (!alive.isValid()) return;
+  }
+  state.applying = false;
+  updateInputPanel(state, view);
+}
+
+linux_ime::SessionView selectAssociatedPhrase(FcitxState& state, std::size_t index) {
+  std::optional<std::string> phrase = state.associatedList.phraseOnPage(index);
+  if (!phrase) {
+    linux_ime::SessionView view = state.associatedList.view(state.fullWidth);
+    view.handled = true;
+    view.beep = true;
+    return view;
+  }
+  state.associatedList.clear();
+  linux_ime::SessionView view = state.session ? state.session->view() : emptyView(state);
+  view.handled = true;
+  const std::string rest = withoutHead(*phrase);
+  view.commit = state.fullWidth ? linux_ime::toFullWidth(rest) : rest;
+  return view;
+}
+
+bool flushComposition(FcitxState& state, bool resetOnError) {
+  if (state.applying) return false;
+  fcitx::InputContext* ic = state.inputContext;
+  auto alive = ic->watch();
+  if ((!ic->hasFocus() && ic->capabilityFlags().test(fcitx::CapabilityFlag::ClientUnfocusCommit)) ||
+      !state.session) {
+    resetState(state);
+    return alive.isValid();
+  }
+  state.associatedList.clear();
+  linux_ime::SessionView view = state.session->finishComposition();
+  if (!state.session->lastError().empty()) {
+    state.status = state.session->lastError();
+    if (!resetOnError && ic->hasFocus()) {
+      updateInputPanel(state, view);
+    } else {
+      resetState(state);
+    }
+    return false;
+  }
+  applySessionResult(state, std::move(view), false);
+  if (!alive.isValid()) return false;
+  resetState(state);
+  return alive.isValid();
+}
+
+void resetState(FcitxState& state) {
+  state.pendingShift.reset();
+  state.controlBackslashLatch = false;
+  state.associatedList.clear();
+  if (!state.session) {
+    updateInputPanel(state, emptyView(state));
+    return;
+  }
+  state.fullWidth = state.session->view().fullWidth;
+  linux_ime::SessionView view = state.session->reset();
+  if (!state.session->hasEngineSession()) {
+    state.status = state.session->lastError();
+    state.session.reset();
+    state.attemptedGeneration = 0;
+    state.sessionGeneration = 0;
+  }
+  updateInputPanel(state, view);
+}
+
+void toggleChineseMode(FcitxState& state) {
+  if (!flushComposition(state, false)) return;
+  state.chineseMode = !state.chineseMode;
+  state.inputContext->updateUserInterface(fcitx::UserInterfaceComponent::StatusArea);
+}
+
+}  // namespace tinkle::frontend

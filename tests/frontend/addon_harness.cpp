@@ -1,0 +1,169 @@
+// addon_harness.cpp — boots Fcitx with the addon for in-process tests.
+#include "tests/frontend/addon_harness.h"
+
+#include <fcitx-utils/testing.h>
+#include <fcitx/addonmanager.h>
+#include <fcitx/candidatelist.h>
+#include <fcitx/inputmethodengine.h>
+#include <fcitx/inputmethodgroup.h>
+#include <fcitx/inputmethodmanager.h>
+#include <fcitx/inputpanel.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "tests/support/model_fixture.h"
+
+// Fontconfig keeps its configuration until exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace tinkle::test_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const std::string& path, std::string_view text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// Fcitx resolves its paths once per process, so the search paths and the user
+// configuration directory are set up once, before the first Instance.
+void prepareFcitxEnvironment() {
+  static const TempDir* configHome = [] {
+    fcitx::setupTestingEnvironment(TINKLE_ADDON_DIR, {TINKLE_ADDON_DIR}, {TINKLE_FCITX_DATA_DIR});
+    auto* home = new TempDir();  // lives until exit, like Fcitx's path cache
+    ::unsetenv("SKIP_FCITX_USER_PATH");  // else Fcitx never writes the configuration
+    ::setenv("FCITX_CONFIG_HOME", home->file("config").c_str(), 1);
+    ::setenv("FCITX_DATA_HOME", home->file("data").c_str(), 1);
+    return home;
+  }();
+  (void)configHome;
+}
+
+}  // namespace
+
+RecordingContext::RecordingContext(fcitx::InputContextManager& manager)
+    : fcitx::InputContext(manager, "marigold-tinkle-test") {
+  created();
+}
+
+RecordingContext::~RecordingContext() { destroy(); }
+
+void RecordingContext::forwardKeyImpl(const fcitx::ForwardKeyEvent& event) {
+  forwarded.push_back(event.rawKey().toString() + (event.isRelease() ? " up" : ""));
+}
+
+AddonHarness::AddonHarness(const HarnessData& data) {
+  prepareFcitxEnvironment();
+  std::filesystem::remove_all(std::string(std::getenv("FCITX_CONFIG_HOME")));
+  if (data.realDataDir.empty()) {
+    fs::create_directories(dir_.file("data/associated-phrases"));
+    if (data.withModel) {
+      TempDir modelDir;
+      fs::copy_file(buildTestModel(modelDir, data.modelEdit), dir_.file("data/smart-mandarin.db"));
+    }
+    writeFile(dir_.file("data/tc2sc.cin"), kSimplifiedTable);
+    writeFile(dir_.file("data/associated-phrases/display-names.tsv"), "source\tdisplay\nFernbridge\t常用\n");
+    writeFile(dir_.file("data/associated-phrases/Fernbridge.occ"), kFernbridgePhrases);
+  }
+  dataDir_ = data.realDataDir.empty() ? dir_.file("data") : data.realDataDir;
+  ::setenv("MARIGOLD_TINKLE_DATA_DIR", dataDir_.c_str(), 1);
+  ::setenv("MARIGOLD_TINKLE_QUILLMARK_USER_DB", dir_.file("user/marigold-tinkle/quillmark-user.db").c_str(), 1);
+
+  args_ = {"marigold-tinkle-test", "--disable=all", "--enable=testim,testui,marigold-tinkle"};
+  std::vector<char*> argv;
+  for (std::string& arg : args_) argv.push_back(arg.data());
+  optind = 0;  // Instance parses its arguments with getopt
+  instance_ = std::make_unique<fcitx::Instance>(static_cast<int>(argv.size()), argv.data());
+  instance_->addonManager().registerDefaultLoader(nullptr);
+  instance_->initialize();
+
+  fcitx::InputMethodGroup group("Default");
+  group.inputMethodList() = {fcitx::InputMethodGroupItem("keyboard-us"),
+                             fcitx::InputMethodGroupItem("marigold-tinkle-bopomofo"),
+                             fcitx::InputMethodGroupItem("marigold-tinkle-cangjie"),
+                             fcitx::InputMethodGroupItem("marigold-tinkle-simplex")};
+  group.setDefaultLayout("us");
+  instance_->inputMethodManager().setGroup(std::move(group));
+
+  context_ = std::make_unique<RecordingContext>(instance_->inputContextManager());
+  context_->focusIn();
+  switchTo("marigold-tinkle-bopomofo");
+}
+
+AddonHarness::~AddonHarness() {
+  context_.reset();
+  instance_.reset();
+}
+
+void AddonHarness::switchTo(const std::string& inputMethod) {
+  instance_->setCurrentInputMethod(context_.get(), inputMethod, true);
+}
+
+bool AddonHarness::send(const fcitx::Key& key, bool release, int time) {
+  fcitx::KeyEvent event(context_.get(), key, release, time);
+  return context_->keyEvent(event);
+}
+
+bool AddonHarness::tap(const fcitx::Key& key) {
+  const bool consumed = send(key);
+  send(key, true);
+  return consumed;
+}
+
+void AddonHarness::type(std::string_view script) {
+  std::size_t pos = 0;
+  while (pos < script.size()) {
+    if (script[pos] == '<') {
+      const std::size_t end = script.find('>', pos + 1);
+      if (end == std::string_view::npos || end == pos + 1) throw std::invalid_argument("bad key script");
+      const fcitx::Key key(std::string(script.substr(pos + 1, end - pos - 1)));
+      if (!key.isValid()) throw std::invalid_argument("unknown key " + std::string(script.substr(pos, end - pos + 1)));
+      tap(key);
+      pos = end + 1;
+    } else {
+      tap(fcitx::Key(fcitx::Key::keySymFromUnicode(static_cast<unsigned char>(script[pos]))));
+      ++pos;
+    }
+  }
+}
+
+std::string AddonHarness::preedit() {
+  const fcitx::InputPanel& panel = context_->inputPanel();
+  return context_->capabilityFlags().test(fcitx::CapabilityFlag::Preedit) ? panel.clientPreedit().toString()
+                                                                           : panel.preedit().toString();
+}
+
+std::string AddonHarness::auxUp() { return context_->inputPanel().auxUp().toString(); }
+std::string AddonHarness::auxDown() { return context_->inputPanel().auxDown().toString(); }
+
+std::vector<std::string> AddonHarness::candidates() {
+  std::vector<std::string> words;
+  if (auto list = context_->inputPanel().candidateList()) {
+    for (int i = 0; i < list->size(); ++i) words.push_back(list->candidate(i).text().toString());
+  }
+  return words;
+}
+
+int AddonHarness::candidateCursor() {
+  auto list = context_->inputPanel().candidateList();
+  return list ? list->cursorIndex() : -1;
+}
+
+std::string AddonHarness::subMode() {
+  const fcitx::InputMethodEntry* entry = instance_->inputMethodEntry(context_.get());
+  return instance_->inputMethodEngine(context_.get())->subMode(*entry, *context_);
+}
+
+void AddonHarness::clickCandidate(int index) {
+  auto list = context_->inputPanel().candidateList();
+  if (!list || index >= list->size()) throw std::out_of_range("no such candidate");
+  list->candidate(index).select(context_.get());
+}
+
+}  // namespace tinkle::test_support
