@@ -1,0 +1,32 @@
+// language_model.h — the Smart mode's unigrams and the Bopomofo character table, from
+// the weighted word list and the toned Pinyin lexicon.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "data/generator/model_rows.h"
+
+namespace tinkle::data {
+
+struct Lexicon;
+struct WeightedWord;
+class TraditionalCharacters;
+
+struct LanguageModel {
+  std::vector<UnigramRow> unigrams;  // grouped by qstring, most probable first; "*" last
+  std::vector<CinRow> bopomofo;      // grouped by key, most frequent character first
+  std::size_t phraseCount = 0;       // distinct texts of two or more characters
+  std::size_t droppedWords = 0;      // words with a character outside the set or without a reading
+};
+
+// A word's probability is log10 of its relative frequency (add-one smoothed), split
+// over its readings: the lexicon's phrase readings, a character's reading shares, or
+// for other words each character's likeliest reading. Lexicon phrases missing from the
+// list and every character of a kept word under its reading in that word get the
+// smallest probability when the list gives them none. The "*" row is ten times less
+// probable than that. There is no bigram data, so every backoff is 0.
+LanguageModel buildLanguageModel(const std::vector<WeightedWord>& words, const Lexicon& lexicon,
+                                 const TraditionalCharacters& characters);
+
+}  // namespace tinkle::data

@@ -1,0 +1,41 @@
+// lexicon.h — the toned Pinyin lexicon: readings of characters with their shares, and
+// readings of phrases. Reading keys are the engine's query keys.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tinkle::data {
+
+class VariantTable;
+
+struct CharacterReading {
+  std::string key;    // one syllable's query key
+  double share = 0;   // the reading's part of the character's uses, 0..1
+};
+
+struct Lexicon {
+  // Characters in the order of their first line, with readings in file order.
+  std::vector<std::string> characterOrder;
+  std::unordered_map<std::string, std::vector<CharacterReading>> characters;
+  // Phrases of two or more characters, each with its whole-phrase query keys.
+  std::unordered_map<std::string, std::vector<std::string>> phrases;
+  std::vector<std::string> phraseOrder;
+  std::size_t skippedEntries = 0;  // phrases whose syllables do not match their characters
+
+  // The most likely readings of a character (several when tied); empty when unknown.
+  std::vector<std::string> likeliestKeys(const std::string& character) const;
+  // The share of one reading of a character; 0 when it has no such reading.
+  double shareOf(const std::string& character, const std::string& key) const;
+};
+
+// Reads the lexicon file: a YAML header that ends with a line "...", then lines of a
+// text, a TAB, its blank-separated syllables and optionally a TAB and a percentage.
+// Texts are spelled with the Taiwan variants of `variants`. A character's shares are
+// its percentages over their sum, or equal when it gives none. Throws DataError for a
+// missing file, a missing header end, a malformed line or a syllable without a key.
+Lexicon readLexicon(const std::string& path, const VariantTable& variants);
+
+}  // namespace tinkle::data

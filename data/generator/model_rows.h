@@ -1,0 +1,46 @@
+// model_rows.h — the rows of every table of the generated model database, in the order
+// they are written (the engine returns rows of one key in rowid order).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tinkle::data {
+
+struct UnigramRow {
+  std::string qstring;
+  std::string current;
+  double probability = 0;
+  double backoff = 0;
+};
+
+struct CinRow {
+  std::string key;
+  std::string value;
+};
+
+struct AssociatedRow {
+  std::string headchar;
+  std::string data;  // suffixes joined by commas
+  std::string source;
+};
+
+struct CollectionRow {
+  std::string source;
+  std::string display;
+  std::int64_t sortorder = 0;
+};
+
+struct ModelContent {
+  std::vector<UnigramRow> unigrams;
+  std::vector<CinRow> bopomofo;
+  std::vector<CinRow> cangjie;
+  std::vector<CinRow> simplex;
+  std::vector<CinRow> halfWidthPunctuation;
+  std::vector<CinRow> mixedWidthPunctuation;
+  std::vector<AssociatedRow> associatedPhrases;
+  std::vector<CollectionRow> collections;
+};
+
+}  // namespace tinkle::data

@@ -1,0 +1,62 @@
+// output_files.cpp — temporary files and renames.
+#include "data/generator/output_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "data/generator/source_lines.h"
+
+namespace tinkle::data {
+namespace {
+
+std::string systemError(std::string_view what, const std::string& path) {
+  return std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+void makeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0755) == 0) return;
+  struct stat status {};
+  if (errno == EEXIST && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return;
+  throw DataError(systemError("cannot create directory", path));
+}
+
+std::string temporaryFileBeside(const std::string& path) {
+  std::string name = path + ".tmp-XXXXXX";
+  std::vector<char> buffer(name.begin(), name.end());
+  buffer.push_back('\0');
+  const int fd = ::mkstemp(buffer.data());
+  if (fd < 0) throw DataError(systemError("cannot create a temporary file for", path));
+  ::close(fd);
+  return std::string(buffer.data());
+}
+
+void replaceFile(const std::string& from, const std::string& to) {
+  // Published files are read by every user; mkstemp made the temporary one private.
+  if (::chmod(from.c_str(), 0644) != 0 || std::rename(from.c_str(), to.c_str()) != 0) {
+    const std::string message = systemError("cannot write", to);
+    std::remove(from.c_str());
+    throw DataError(message);
+  }
+}
+
+void writeFileAtomically(const std::string& path, std::string_view content) {
+  const std::string temporary = temporaryFileBeside(path);
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  bool written = file != nullptr && std::fwrite(content.data(), 1, content.size(), file) == content.size();
+  if (file != nullptr) written = std::fclose(file) == 0 && written;
+  if (!written) {
+    const std::string message = systemError("cannot write", path);
+    std::remove(temporary.c_str());
+    throw DataError(message);
+  }
+  replaceFile(temporary, path);
+}
+
+}  // namespace tinkle::data
