@@ -12,14 +12,14 @@
 #include <system_error>
 #include <utility>
 
+#include "linux_ime/text_lines.h"
+
 namespace tinkle::linux_ime {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kFieldSpace = " \t\n\r";
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 constexpr std::string_view kCollectionPrefix = "phrase.";
 constexpr std::string_view kCollectionExtension = ".tsv";
 constexpr std::string_view kExclusionPrefix = "phrase.people-";
@@ -32,16 +32,11 @@ constexpr std::size_t kMaxPhraseChars = 6;
 bool readLine(std::istream& in, std::string& line) {
   if (!std::getline(in, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) line.erase(0, kByteOrderMark.size());
+  if (line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
   return true;
 }
 
-std::string_view trimField(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kFieldSpace);
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(kFieldSpace);
-  return text.substr(first, last - first + 1);
-}
+std::string_view trimField(std::string_view text) { return trimmed(text, kFieldSpace); }
 
 // n TABs give n+1 fields, empty ones included.
 std::vector<std::string_view> splitTabs(std::string_view line) {

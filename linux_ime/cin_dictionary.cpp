@@ -9,25 +9,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "linux_ime/text_lines.h"
+
 namespace tinkle::linux_ime {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-std::string_view trimCinLine(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kWhiteSpace);
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(kWhiteSpace);
-  return text.substr(first, last - first + 1);
-}
-
-std::string_view dropByteOrderMark(std::string_view text) {
-  if (text.size() >= kByteOrderMark.size() && text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    text.remove_prefix(kByteOrderMark.size());
-  }
-  return text;
-}
 
 // The second white-space-separated token, or an empty view when there is none.
 std::string_view secondToken(std::string_view line) {
@@ -118,7 +103,7 @@ CinDictionary CinDictionary::parse(std::istream& in) {
   std::string raw;
   while (std::getline(in, raw)) {
     ++lineNumber;
-    const std::string_view line = trimCinLine(dropByteOrderMark(raw));
+    const std::string_view line = trimmed(dropByteOrderMark(raw));
     if (line.empty()) continue;
     const std::string lowered = lowerAscii(line);
     const std::string_view lower = lowered;
@@ -155,7 +140,7 @@ CinDictionary CinDictionary::parse(std::istream& in) {
     const std::size_t split = line.find_first_of(" \t");
     if (split == std::string_view::npos) continue;
     const std::string_view key = line.substr(0, split);
-    const std::string_view value = trimCinLine(dropByteOrderMark(line.substr(split + 1)));
+    const std::string_view value = trimmed(dropByteOrderMark(line.substr(split + 1)));
     if (key.empty() || value.empty()) continue;
     if (inKeyNames) {
       dict.keyNames_[std::string(key)] = std::string(value);

@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+bash scripts/check_layers.sh
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DTINKLE_SANITIZE=ON -DTINKLE_BUILD_TESTS=ON -DTINKLE_BUILD_BENCHMARKS=ON
 cmake --build build/test -j "$(nproc)"
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"

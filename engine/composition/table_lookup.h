@@ -43,6 +43,11 @@ struct TableLookupResult {
   friend bool operator==(const TableLookupResult&, const TableLookupResult&) = default;
 };
 
+// The code table a table method reads.
+inline CinTable cinTableOf(InputMethod method) {
+  return method == InputMethod::Simplex ? CinTable::Simplex : CinTable::Cangjie;
+}
+
 // Looks `code` (as typed, any UTF-8) up in `table` of the model. The filter is
 // asked once per non-empty primary value and at most once per prefix row;
 // empty primary values are kept without asking. Query failures end the lookup

@@ -26,7 +26,6 @@ namespace quillmark {
 
 // Names of the numeric types in messages.
 inline constexpr std::string_view kU32 = "u32";
-inline constexpr std::string_view kU64 = "u64";
 inline constexpr std::string_view kUsize = "usize";
 inline constexpr std::string_view kI32 = "i32";
 inline constexpr std::string_view kI64 = "i64";
@@ -241,7 +240,6 @@ struct JsonCodec<std::vector<T>> {
 enum class FieldPresence : std::uint8_t {
   Required,   // must be given (array form: its element must be there)
   Defaulted,  // may be absent, keeping the record's default; null is a type error
-  Optional,   // absent or null in the object form is none; the array form needs its element
 };
 
 template <typename T>
@@ -285,7 +283,6 @@ constexpr JsonField<typename MemberPointer<decltype(Member)>::Record> jsonField(
 struct RecordShapeView {
   std::string_view typeText;    // "struct Unigram"
   std::string_view lengthText;  // "struct Unigram with 4 elements"; empty when every field has a default
-  bool ignoresUnknownKeys = false;
 };
 
 template <typename T>
@@ -350,13 +347,8 @@ JsonResult<void> JsonRecord<T>::readObjectText(JsonReader& reader, T& record) co
     // Key errors stand after the key and the whitespace that follows it, even
     // when a closing brace comes next.
     if (!index) {
-      if (!shape.ignoresUnknownKeys) {
-        reader.peekAfterWhitespace();
-        return reader.positioned(fieldFromKey(**key).error());
-      }
-      if (auto ok = reader.expectColon(); !ok) return ok;
-      if (auto skipped = reader.readValue(); !skipped) return std::move(skipped).error();
-      continue;
+      reader.peekAfterWhitespace();
+      return reader.positioned(fieldFromKey(**key).error());
     }
     if (seen[*index]) {
       reader.peekAfterWhitespace();
@@ -408,10 +400,7 @@ JsonResult<void> JsonRecord<T>::readObjectValue(JsonObject& members, T& record) 
   std::vector<bool> seen(fields.size(), false);
   for (JsonMember& member : members) {
     const std::optional<std::size_t> index = find(member.key);
-    if (!index) {
-      if (shape.ignoresUnknownKeys) continue;
-      return fieldFromKey(member.key).error();
-    }
+    if (!index) return fieldFromKey(member.key).error();
     if (seen[*index]) return duplicateField(fields[*index].key);
     seen[*index] = true;
     if (auto ok = fields[*index].readValue(std::move(member.value), record); !ok) return ok;

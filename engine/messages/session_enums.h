@@ -13,6 +13,11 @@
 namespace quillmark {
 
 enum class InputMethod : std::uint8_t { Traditional = 0, Smart = 1, Cangjie = 2, Simplex = 3 };
+// Cangjie and Simplex look codes up in tables; the other methods compose readings.
+constexpr bool isTableMethod(InputMethod method) {
+  return method == InputMethod::Cangjie || method == InputMethod::Simplex;
+}
+
 enum class BehaviorProfile : std::uint8_t { Desktop = 0, Touch = 1 };
 enum class BopomofoLayout : std::uint8_t { Standard = 0, Hsu = 1, Eten = 2, Eten26 = 3, HanyuPinyin = 4 };
 enum class Key : std::uint8_t {

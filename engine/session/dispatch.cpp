@@ -14,7 +14,6 @@ namespace {
 
 using Op = InputOperation;
 
-bool isTableMethod(InputMethod method) { return method == InputMethod::Cangjie || method == InputMethod::Simplex; }
 
 OperationResult<void> finishComposition(InputSession& session, const Op::FinishComposition& operation,
                                         OperationEffects& effects) {

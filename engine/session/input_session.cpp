@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/composition/table_lookup.h"
 #include "engine/storage/learning_writer.h"
 #include "engine/storage/model_queries.h"
 #include "engine/json/utf8.h"
@@ -16,11 +17,6 @@ namespace {
 constexpr std::string_view kDefaultSelectionKeys = "123456789";
 constexpr std::size_t kMaxSelectionKeyBytes = 32;
 
-bool isTableMethod(InputMethod method) { return method == InputMethod::Cangjie || method == InputMethod::Simplex; }
-
-CinTable cinTableOf(InputMethod method) {
-  return method == InputMethod::Simplex ? CinTable::Simplex : CinTable::Cangjie;
-}
 
 std::string_view tableMethodName(InputMethod method) { return method == InputMethod::Simplex ? "simplex" : "cangjie"; }
 

@@ -37,7 +37,6 @@ bool isNavigationKey(Key key) {
   return false;
 }
 
-bool isTableMethod(InputMethod method) { return method == InputMethod::Cangjie || method == InputMethod::Simplex; }
 bool isAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 bool isAsciiUpper(char32_t c) { return c >= U'A' && c <= U'Z'; }
 

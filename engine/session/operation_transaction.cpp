@@ -59,7 +59,7 @@ OperationResult<bool> rereadUserData(InputSession& session, const InputOperation
   session.userDataDirty = false;
 
   const InputMethod method = session.config.method;
-  if ((method == InputMethod::Cangjie || method == InputMethod::Simplex) && !session.candidates.empty()) {
+  if (isTableMethod(method) && !session.candidates.empty()) {
     OperationEffects scratch = OperationEffects::forOperation();
     if (auto looked = handlers.refreshTableCandidates(session, false, scratch); !looked) return looked.error();
     if (session.candidates == before.candidates) {

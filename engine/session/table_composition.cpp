@@ -21,10 +21,6 @@ namespace {
 constexpr std::string_view kKeyNamePrefix = "__property_keyname-";
 constexpr std::string_view kEndKeyProperty = "__property_endkey";
 
-CinTable cinTableOf(InputMethod method) {
-  return method == InputMethod::Simplex ? CinTable::Simplex : CinTable::Cangjie;
-}
-
 bool containsScalar(std::string_view text, char32_t c) {
   Utf8Cursor cursor(text);
   while (!cursor.atEnd()) {

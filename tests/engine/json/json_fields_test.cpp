@@ -30,7 +30,7 @@ struct Mixed {
 };
 constexpr JsonField<Mixed> kMixedFields[] = {
     jsonField<&Mixed::count>("count", FieldPresence::Defaulted),
-    jsonField<&Mixed::note>("note", FieldPresence::Optional),
+    jsonField<&Mixed::note>("note", FieldPresence::Defaulted),
     jsonField<&Mixed::tags>("tags", FieldPresence::Required),
 };
 constexpr JsonRecord<Mixed> kMixed{{"struct Mixed", "struct Mixed with 3 elements"}, kMixedFields};
@@ -198,7 +198,7 @@ TEST(JsonFields, ScalarMessages) {
   auto boolean = [](std::string_view t) { return outcomeOfValue(t, JsonCodec<bool>::fromJsonValue); };
   auto character = [](std::string_view t) { return outcomeOfText(t, JsonCodec<char32_t>::fromJson); };
   auto u64 = [](std::string_view t) {
-    return outcomeOfValue(t, [](JsonValue&& v) { return unsignedFromValue(v, UINT64_MAX, kU64); });
+    return outcomeOfValue(t, [](JsonValue&& v) { return unsignedFromValue(v, UINT64_MAX, "u64"); });
   };
   const ScalarCase cases[] = {
       {"4294967295", u32, "ok"},
