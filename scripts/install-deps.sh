@@ -9,6 +9,7 @@ packages=(
   libfcitx5core-dev libfcitx5config-dev libfcitx5utils-dev fcitx5-modules fcitx5-modules-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  rime-essay rime-data-terra-pinyin libcangjie2-data opencc libopencc1.1
 )
 
 missing=()
