@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
 
 #include "engine/composition/candidate_orderings.h"
@@ -44,12 +45,14 @@ constexpr std::array<VariantKey, 43> kVariantKeys = {{
     {"V>", "V>#"}, {"6N", "V>#"},                  // ㄦ ㄦˊ
 }};
 
-const LatticeNode* findNode(const std::vector<LatticeNode>& nodes, std::size_t start, std::size_t span,
-                            std::string_view key) {
-  for (const LatticeNode& node : nodes) {
-    if (node.start == start && node.span == span && node.key == key) return &node;
-  }
-  return nullptr;
+// Where a node of this start, span and key stands in the sorted lattice, or
+// would stand: the order of sortLatticeNodes, found by binary search.
+std::vector<LatticeNode>::iterator latticePosition(std::vector<LatticeNode>& nodes, std::size_t start,
+                                                   std::size_t span, std::string_view key) {
+  const auto wanted = std::make_tuple(start, span, key);
+  return std::lower_bound(nodes.begin(), nodes.end(), wanted, [](const LatticeNode& node, const auto& target) {
+    return std::make_tuple(node.start, node.span, std::string_view(node.key)) < target;
+  });
 }
 
 }  // namespace
@@ -153,7 +156,10 @@ Result<void> SmartWalker::addNode(SqliteConnection& model, const std::string& ke
   auto candidates = fetchShared(model, key);
   if (!candidates) return std::move(candidates).error();
   if (span > 1 && (*candidates)->empty()) return {};
-  if (findNode(nodes_, start, span, key) != nullptr) return {};
+  const auto position = latticePosition(nodes_, start, span, key);
+  if (position != nodes_.end() && position->start == start && position->span == span && position->key == key) {
+    return {};
+  }
 
   LatticeNode node;
   node.key = key;
@@ -163,9 +169,12 @@ Result<void> SmartWalker::addNode(SqliteConnection& model, const std::string& ke
 
   // The predecessor is the first node ending here: the longest, then the first key.
   NodeContext context;
+  // Only nodes before `position` start earlier, and none starting more than
+  // kMaxNodeSpan earlier reaches this far.
+  const auto nearby = latticePosition(nodes_, start >= kMaxNodeSpan ? start - kMaxNodeSpan : 0, 0, {});
   const auto predecessor = std::find_if(
-      nodes_.begin(), nodes_.end(), [start](const LatticeNode& other) { return other.start + other.span == start; });
-  if (predecessor != nodes_.end()) {
+      nearby, position, [start](const LatticeNode& other) { return other.start + other.span == start; });
+  if (predecessor != position) {
     const std::string predecessorKey = predecessor->key;
     std::string bigramKey = predecessorKey;
     bigramKey += ' ';
@@ -190,8 +199,8 @@ Result<void> SmartWalker::addNode(SqliteConnection& model, const std::string& ke
   if (!context.bigramCandidates.empty() || !context.backoffByPrevious.empty()) {
     node.context = std::make_shared<const NodeContext>(std::move(context));
   }
-  nodes_.push_back(std::move(node));
-  sortLatticeNodes(nodes_);
+  // Nothing changed the nodes since the search, so the position still holds.
+  nodes_.insert(position, std::move(node));
   return {};
 }
 

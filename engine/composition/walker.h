@@ -29,9 +29,10 @@ namespace quillmark {
 // "_ctrl_" or "_ctrl_opt_". The lattice is built over the framed readings: "!",
 // the readings, "$"; positions and spans count framed readings.
 //
-// A walker is a value: a copy is deep and independent (the session keeps one to
-// roll back a failed operation). Only the candidate filter is shared, and
-// immutable data (cached lists, the user data until the walker learns) is shared
+// A walker is a value: a copy is independent (the session keeps one to roll
+// back a failed operation), except that copies share the candidate filter and
+// the two caches, whose lists depend only on the key and the learning state.
+// Immutable data (cached lists, the user data until the walker learns) is shared
 // behind pointers to const, so copying costs pointers rather than lists.
 //
 // Operations that take the model may fail with its query errors; an operation

@@ -171,6 +171,10 @@ OperationResult<InputSnapshot> runOperationTransaction(InputSession& session, co
   InputSessionState saved = session;
   InputSessionState& state = session;
   OperationEffects effects = OperationEffects::forOperation();
+  // One read transaction on the model for the whole operation: its queries
+  // then share one file lock. It ends before the next operation, so a model
+  // replaced on disk is seen then, as before.
+  SqliteReadTransaction modelRead(session.modelConnection());
   try {
     if (auto done = runSteps(session, operation, handlers, effects); !done) {
       state = std::move(saved);

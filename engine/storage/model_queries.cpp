@@ -43,7 +43,7 @@ template <typename T, typename ReadRow>
 Result<std::vector<T>> collectRows(SqliteConnection& model, std::string_view statement, std::string_view key,
                                    ReadRow readRow) {
   if (auto clean = refuseNul(key); !clean) return std::move(clean).error();
-  auto stmt = SqliteStatement::prepare(model, statement);
+  auto stmt = SqliteStatement::prepareCached(model, statement);
   if (!stmt) return queryErrorFromSqlite(std::move(stmt).error());
   if (auto one = stmt->requireParameterCount(1); !one) return queryErrorFromSqlite(std::move(one).error());
   if (auto bound = stmt->bindText(1, key); !bound) return queryErrorFromSqlite(std::move(bound).error());
@@ -114,7 +114,7 @@ Result<std::vector<Bigram>> queryBigrams(SqliteConnection& model, std::string_vi
 }
 
 Result<double> queryMaxUnigramProbability(SqliteConnection& model) {
-  auto stmt = SqliteStatement::prepare(model, kMaxProbabilityStatement);
+  auto stmt = SqliteStatement::prepareCached(model, kMaxProbabilityStatement);
   if (!stmt) return queryErrorFromSqlite(std::move(stmt).error());
   auto row = stmt->step();
   if (!row) return queryErrorFromSqlite(std::move(row).error());

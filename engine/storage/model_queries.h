@@ -1,7 +1,8 @@
 // model_queries.h — read operations on the model database: unigrams and bigrams of a
 // reading key, the highest unigram score, code-table and punctuation values.
-// Each is one statement with at most one bound parameter; rows come back in rowid
-// order. Ranking, de-duplication and caching are the callers' business.
+// Each is one statement with at most one bound parameter, kept prepared in the
+// connection's statement cache; rows come back in rowid order. Ranking,
+// de-duplication and caching of rows are the callers' business.
 #pragma once
 
 #include <string>

@@ -1,11 +1,19 @@
 // sqlite.cpp — owners of SQLite connections and statements.
 #include "engine/storage/sqlite.h"
 
+#include <atomic>
 #include <climits>
 #include <string>
 
 namespace quillmark {
 namespace {
+
+std::atomic<std::uint64_t> processExecuted{0};
+
+void countExecuted(std::uint64_t& connectionCount) noexcept {
+  ++connectionCount;
+  processExecuted.fetch_add(1, std::memory_order_relaxed);
+}
 
 SqliteError errorOf(sqlite3* db, int rc) {
   // Misuse returns (a null statement text, say) leave the connection's error
@@ -17,6 +25,8 @@ SqliteError errorOf(sqlite3* db, int rc) {
 bool containsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 }  // namespace
+
+std::uint64_t sqliteStatementsExecutedInProcess() noexcept { return processExecuted.load(std::memory_order_relaxed); }
 
 SqliteError columnIndexError(int column, int columnCount) {
   return {SQLITE_RANGE, "column index " + std::to_string(column) + " out of range for a row of " +
@@ -54,7 +64,7 @@ SqliteResult<void> SqliteConnection::execute(std::string_view script) {
     if (rc != SQLITE_OK) return errorOf(db_.get(), rc);
     if (!stmt) return {};  // only white space or comments were left
     ++prepared_;
-    ++executed_;
+    countExecuted(executed_);
     int step;
     while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     }
@@ -80,7 +90,30 @@ SqliteResult<SqliteStatement> SqliteStatement::prepare(SqliteConnection& connect
   if (rc != SQLITE_OK) return errorOf(connection.db_.get(), rc);
   if (!stmt) return SqliteError{SQLITE_MISUSE, "statement text holds no statement"};
   ++connection.prepared_;
-  return SqliteStatement(connection, std::move(stmt));
+  return SqliteStatement(connection, OwnedStmt(stmt.release(), Release{}));
+}
+
+SqliteResult<SqliteStatement> SqliteStatement::prepareCached(SqliteConnection& connection, std::string_view sql) {
+  auto slot = connection.cache_.find(sql);
+  if (slot == connection.cache_.end()) {
+    auto fresh = prepare(connection, sql);
+    if (!fresh) return fresh;  // failures are not kept: the next use prepares again
+    slot = connection.cache_.emplace(std::string(sql), SqliteStmt()).first;
+    fresh->stmt_.get_deleter().slot = &slot->second;
+    return fresh;
+  }
+  if (!slot->second) return prepare(connection, sql);  // lent out to an outer use
+  return SqliteStatement(connection, OwnedStmt(slot->second.release(), Release{&slot->second}));
+}
+
+void SqliteStatement::Release::operator()(sqlite3_stmt* stmt) const noexcept {
+  if (slot == nullptr || *slot) {
+    sqlite3_finalize(stmt);
+    return;
+  }
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  slot->reset(stmt);
 }
 
 int SqliteStatement::parameterCount() const noexcept { return sqlite3_bind_parameter_count(stmt_.get()); }
@@ -116,7 +149,7 @@ SqliteResult<void> SqliteStatement::bindNull(int index) { return checkBind(sqlit
 SqliteResult<bool> SqliteStatement::step() {
   if (!running_) {
     running_ = true;
-    ++connection_->executed_;
+    countExecuted(connection_->executed_);
   }
   const int rc = sqlite3_step(stmt_.get());
   if (rc == SQLITE_ROW) return true;
@@ -146,5 +179,21 @@ std::int64_t SqliteStatement::columnInt64(int column) const noexcept {
 }
 
 double SqliteStatement::columnDouble(int column) const noexcept { return sqlite3_column_double(stmt_.get(), column); }
+
+SqliteReadTransaction::SqliteReadTransaction(SqliteConnection& connection) noexcept {
+  if (sqlite3_get_autocommit(connection.handle()) == 0) return;
+  auto begin = SqliteStatement::prepareCached(connection, "BEGIN");
+  if (!begin || !begin->step()) return;
+  connection_ = &connection;
+}
+
+SqliteReadTransaction::~SqliteReadTransaction() {
+  // SQLite may already have ended the transaction after an I/O or busy error.
+  if (connection_ == nullptr || sqlite3_get_autocommit(connection_->handle()) != 0) return;
+  auto commit = SqliteStatement::prepareCached(*connection_, "COMMIT");
+  if (commit && commit->step()) return;
+  // A transaction left open would hold the file lock until the connection closes.
+  if (auto rollback = SqliteStatement::prepareCached(*connection_, "ROLLBACK")) (void)rollback->step();
+}
 
 }  // namespace quillmark

@@ -6,8 +6,11 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/storage/c_ptr.h"
 #include "engine/json/result.h"
@@ -33,6 +36,10 @@ using SqliteResult = Result<T, SqliteError>;
 constexpr int kDefaultBusyTimeoutMs = 5000;
 
 class SqliteStatement;
+
+// Statements run by every connection of the process so far, for benchmarks
+// that see the engine only through its interface.
+std::uint64_t sqliteStatementsExecutedInProcess() noexcept;
 
 class SqliteConnection {
  public:
@@ -65,11 +72,19 @@ class SqliteConnection {
   std::uint64_t statementsExecuted() const noexcept { return executed_; }
 
  private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+  };
+  // Prepared statements by SQL text; a slot is empty while its statement is lent out.
+  using StatementCache = std::unordered_map<std::string, SqliteStmt, TextHash, std::equal_to<>>;
+
   explicit SqliteConnection(SqliteDb db) noexcept : db_(std::move(db)) {}
 
   friend class SqliteStatement;
 
   SqliteDb db_;
+  StatementCache cache_;  // after db_, so its statements are finalized before the connection closes
   std::uint64_t prepared_ = 0;
   std::uint64_t executed_ = 0;
 };
@@ -80,6 +95,14 @@ class SqliteStatement {
   // Prepares the first statement of `sql`. Text after it is ignored; an empty
   // or comment-only text is an error.
   static SqliteResult<SqliteStatement> prepare(SqliteConnection& connection, std::string_view sql);
+
+  // The same through the connection's statement cache, for the fixed texts run
+  // on every key press: the first use prepares, later uses rewind the kept
+  // statement. Rows and errors are those of a fresh prepare (SQLite prepares
+  // again by itself when the schema changed). The statement goes back to the
+  // cache, reset and with its bindings cleared, when this object goes away; a
+  // text already lent out (a nested use) gets a statement of its own.
+  static SqliteResult<SqliteStatement> prepareCached(SqliteConnection& connection, std::string_view sql);
 
   SqliteStatement(SqliteStatement&&) noexcept = default;
   SqliteStatement& operator=(SqliteStatement&&) noexcept = default;
@@ -112,14 +135,37 @@ class SqliteStatement {
   double columnDouble(int column) const noexcept;
 
  private:
-  SqliteStatement(SqliteConnection& connection, SqliteStmt stmt) noexcept
+  // Finalizes a statement of its own; hands a cached one back to its slot.
+  struct Release {
+    SqliteStmt* slot = nullptr;  // in the connection's cache, whose nodes never move
+    void operator()(sqlite3_stmt* stmt) const noexcept;
+  };
+  using OwnedStmt = std::unique_ptr<sqlite3_stmt, Release>;
+
+  SqliteStatement(SqliteConnection& connection, OwnedStmt stmt) noexcept
       : connection_(&connection), stmt_(std::move(stmt)) {}
 
   SqliteResult<void> checkBind(int rc) const;
 
   SqliteConnection* connection_;
-  SqliteStmt stmt_;
+  OwnedStmt stmt_;
   bool running_ = false;
+};
+
+// One read transaction held for the life of the object, so that a run of
+// queries takes the file lock and checks for a hot journal once rather than
+// once per statement. Nothing happens when the connection is already inside a
+// transaction or BEGIN fails: the queries then run as they would without it.
+// Ending it cannot lose anything, so its errors are ignored.
+class SqliteReadTransaction {
+ public:
+  explicit SqliteReadTransaction(SqliteConnection& connection) noexcept;
+  ~SqliteReadTransaction();
+  SqliteReadTransaction(const SqliteReadTransaction&) = delete;
+  SqliteReadTransaction& operator=(const SqliteReadTransaction&) = delete;
+
+ private:
+  SqliteConnection* connection_ = nullptr;  // null when no transaction was begun
 };
 
 // The layer's own description of a column index outside the current row.

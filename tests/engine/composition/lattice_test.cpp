@@ -68,8 +68,10 @@ TEST_F(Lattice, NodesCarryTheirPredecessorsBigramsAndBackoffs) {
   EXPECT_EQ(end.context->backoffByPrevious, (decltype(end.context->backoffByPrevious){{"你好", -0.6}}));
   EXPECT_TRUE(end.context->bigramCandidates.empty());
   EXPECT_TRUE(node(walker, 0, 1, "!").context->backoffByPrevious.empty());
-  // In the order the two insertions first asked for them.
-  EXPECT_EQ(walker.bigramCache().keys(), (std::deque<std::string>{"! \\O", "\\O $", "! \\O:W", "\\O :W", "\\O:W $"}));
+  // Every bigram key the two insertions asked for.
+  auto cached = walker.bigramCache().keys();
+  std::sort(cached.begin(), cached.end());
+  EXPECT_EQ(cached, (std::deque<std::string>{"! \\O", "! \\O:W", "\\O $", "\\O :W", "\\O:W $"}));
 }
 
 TEST_F(Lattice, SpansStopAtEightFramedReadings) {

@@ -43,16 +43,16 @@ class WalkerEditing : public tinkle::test_support::WalkerTest {
     return nullptr;
   }
   // Everything an edit may change, for checking that a refused or failed edit changed nothing.
+  // The caches are left out: lists fetched before a failure stay valid and may be kept.
   struct State {
     std::vector<std::string> readings;
     std::vector<NodeShape> shapes;
     std::vector<PathStep> path;
     std::vector<std::optional<std::string>> pins;
-    std::deque<std::string> cached;
     friend bool operator==(const State&, const State&) = default;
   };
   static State stateOf(const SmartWalker& walker) {
-    State state{walker.readings(), shapesOf(walker), walker.bestPath(), {}, walker.unigramCache().keys()};
+    State state{walker.readings(), shapesOf(walker), walker.bestPath(), {}};
     for (const LatticeNode& node : walker.nodes()) state.pins.push_back(node.pinnedText);
     return state;
   }
@@ -78,11 +78,10 @@ TEST_F(WalkerEditing, InsertsAtEitherEndAndRefusesWhatItCannotPlace) {
   auto noReading = walker.removeReading(*model_conn_, 4);
   ASSERT_TRUE(noReading);
   EXPECT_FALSE(*noReading);
-  State after = stateOf(walker);
   // The refused reading's empty list was cached by the check, nothing else changed.
-  EXPECT_EQ(after.cached.back(), "ZZ");
-  after.cached.pop_back();
-  EXPECT_EQ(after, before);
+  ASSERT_NE(walker.unigramCache().find("ZZ"), nullptr);
+  EXPECT_TRUE(walker.unigramCache().find("ZZ")->empty());
+  EXPECT_EQ(stateOf(walker), before);
 }
 
 TEST_F(WalkerEditing, APinnedNodeSurvivesAnInsertionInsideIt) {
@@ -420,8 +419,9 @@ TEST_F(WalkerEditing, CopiesAreIndependentAndClearKeepsTheCaches) {
   EXPECT_TRUE(walker.pendingChanges().empty());
   EXPECT_EQ(copy.userData().overrides.size(), 1u);
   EXPECT_EQ(copy.candidateFilter(), walker.candidateFilter());
+  // The caches are shared: a list one copy fetched serves the other too.
   EXPECT_NE(copy.unigramCache().find("}Q"), nullptr);
-  EXPECT_EQ(walker.unigramCache().find("}Q"), nullptr);
+  EXPECT_EQ(walker.unigramCache().find("}Q"), copy.unigramCache().find("}Q"));
 
   const auto cached = copy.unigramCache().keys();
   copy.clear();

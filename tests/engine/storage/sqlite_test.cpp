@@ -139,5 +139,75 @@ TEST(SqliteStatement, HasNoRowDataBeforeStepping) {
   EXPECT_EQ(stmt->dataCount(), 0);
 }
 
+// Runs a one-parameter statement through the cache and returns its single text column.
+std::string cachedAnswer(SqliteConnection& db, std::string_view sql, std::string_view argument) {
+  auto stmt = SqliteStatement::prepareCached(db, sql);
+  if (!stmt) return "error: " + stmt.error().message;
+  if (stmt->parameterCount() == 1 && !stmt->bindText(1, argument)) return "bind failed";
+  auto row = stmt->step();
+  if (!row) return "error: " + row.error().message;
+  return *row ? std::string(stmt->columnText(0)) : "no row";
+}
+
+TEST(SqliteStatement, CachedStatementsAnswerAsFreshOnes) {
+  SqliteConnection db = openMemory();
+  constexpr std::string_view kLookup = "SELECT b FROM t WHERE a = ?1";
+  // A failed prepare is not kept: once the table exists the same text works.
+  EXPECT_EQ(cachedAnswer(db, kLookup, "x"), "error: no such table: t");
+  ASSERT_TRUE(db.execute("CREATE TABLE t (a, b); INSERT INTO t VALUES ('x', 'one'), ('y', 'two');"));
+  const std::uint64_t prepared = db.statementsPrepared();
+  EXPECT_EQ(cachedAnswer(db, kLookup, "x"), "one");
+  EXPECT_EQ(cachedAnswer(db, kLookup, "y"), "two");
+  EXPECT_EQ(db.statementsPrepared(), prepared + 1);
+
+  // Handed back with its bindings cleared, so an unbound use sees NULL.
+  EXPECT_EQ(cachedAnswer(db, "SELECT typeof(?1)", "x"), "text");
+  {
+    auto unbound = SqliteStatement::prepareCached(db, "SELECT typeof(?1)");
+    ASSERT_TRUE(unbound);
+    auto row = unbound->step();
+    ASSERT_TRUE(row && *row);
+    EXPECT_EQ(unbound->columnText(0), "null");
+
+    // A nested use of a text already lent out gets a statement of its own.
+    EXPECT_EQ(cachedAnswer(db, "SELECT typeof(?1)", "x"), "text");
+  }
+
+  // A kept statement follows schema changes as a fresh prepare would.
+  ASSERT_TRUE(db.execute("DROP TABLE t;"));
+  EXPECT_EQ(cachedAnswer(db, kLookup, "x"), "error: no such table: t");
+  ASSERT_TRUE(db.execute("CREATE TABLE t (a, b); INSERT INTO t VALUES ('x', 'three');"));
+  EXPECT_EQ(cachedAnswer(db, kLookup, "x"), "three");
+}
+
+TEST(SqliteReadTransaction, HoldsOneTransactionOnAReadOnlyConnection) {
+  TempDir dir;
+  const std::string path = dir.file("model.db");
+  {
+    auto writer = SqliteConnection::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->execute("CREATE TABLE t (a); INSERT INTO t VALUES ('x');"));
+  }
+  auto reader = SqliteConnection::open(path, SQLITE_OPEN_READONLY);
+  ASSERT_TRUE(reader);
+  ASSERT_TRUE(reader->execute("PRAGMA query_only = ON;"));
+  {
+    SqliteReadTransaction outer(*reader);
+    EXPECT_EQ(sqlite3_get_autocommit(reader->handle()), 0);
+    EXPECT_EQ(cachedAnswer(*reader, "SELECT a FROM t", ""), "x");
+    {
+      SqliteReadTransaction nested(*reader);  // inside a transaction: does nothing
+    }
+    EXPECT_EQ(sqlite3_get_autocommit(reader->handle()), 0);
+  }
+  EXPECT_NE(sqlite3_get_autocommit(reader->handle()), 0);
+
+  // Once it has ended, a writer is not kept waiting.
+  auto writer = SqliteConnection::open(path, SQLITE_OPEN_READWRITE);
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->setBusyTimeout(0));
+  EXPECT_TRUE(writer->execute("INSERT INTO t VALUES ('y');"));
+}
+
 }  // namespace
 }  // namespace quillmark
