@@ -15,7 +15,7 @@ namespace quillmark {
 // slot and text arguments (including the empty model path). An empty
 // `configText` is the default configuration. A null `callback` keeps every
 // candidate; `context` only travels back to the host. Failures leave nothing
-// open; a user-database file created here stays, empty or with its schema.
+// open; a user-database file created here stays, complete with its schema.
 OperationResult<InputSession> createInputSession(std::string_view modelPath, std::string_view configText,
                                                  CandidateCallback callback, void* context);
 

@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
+#include <cstdlib>
+#include <filesystem>
 #include <system_error>
 
 #include "engine/storage/model_database.h"
@@ -20,41 +21,62 @@ constexpr std::string_view kDistinctFromModel = "user database must differ from 
 
 std::error_code lastSystemError() { return {errno, std::generic_category()}; }
 
-// Identity of a file this call created; used to remove exactly that file.
-struct CreatedFile {
-  std::string path;
-  dev_t device;
-  ino_t inode;
-};
+// Removes a private file this call made, with the journal a failed schema write may leave.
+void removeScratchFile(const std::string& path) {
+  ::unlink(path.c_str());
+  ::unlink((path + "-journal").c_str());
+}
 
-// Creates the missing file exclusively and private from the first instant: the
-// mode is 0600 at creation, and set again in case the umask took owner bits.
-Result<CreatedFile> createPrivateFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+// Makes a private (0600) empty file beside `path` under a fresh name; the mode
+// is set again in case the umask took owner bits.
+Result<std::string> createScratchFile(const std::string& path) {
+  std::string parent = std::filesystem::path(path).parent_path().string();
+  if (parent.empty()) parent = ".";
+  std::string name = parent + "/.quillmark-new-XXXXXX";
+  const int fd = ::mkstemp(name.data());
   if (fd < 0) return openErrorFromIo(lastSystemError());
-  struct stat status {};
-  const bool ok = fstat(fd, &status) == 0 && fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+  const bool ok = fcntl(fd, F_SETFD, FD_CLOEXEC) == 0 && fchmod(fd, S_IRUSR | S_IWUSR) == 0;
   const std::error_code error = ok ? std::error_code{} : lastSystemError();
   ::close(fd);
   if (!ok) {
-    ::unlink(path.c_str());  // nothing but this call can have used the new empty file yet
+    removeScratchFile(name);
     return openErrorFromIo(error);
   }
-  return CreatedFile{path, status.st_dev, status.st_ino};
+  return name;
 }
 
-// Removes the file this call created, unless the path now names another file.
-void removeCreatedFile(const CreatedFile& file) {
-  struct stat status {};
-  if (lstat(file.path.c_str(), &status) != 0) return;
-  if (status.st_dev != file.device || status.st_ino != file.inode) return;
-  ::unlink(file.path.c_str());
+Result<void> writeNewSchema(const std::string& path) {
+  auto connection = SqliteConnection::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+  if (!connection) return openErrorFromSqlite(std::move(connection).error());
+  return createUserSchema(*connection);
+}
+
+// Builds a complete new database under a scratch name and links it into place
+// in one step, so that no other opener, and no crash, ever finds the path
+// naming a file without its schema. False when another opener's file got
+// there first; the caller then opens that one as an existing database.
+Result<bool> createDatabaseFile(const std::string& path) {
+  auto scratch = createScratchFile(path);
+  if (!scratch) return std::move(scratch).error();
+  if (auto schema = writeNewSchema(*scratch); !schema) {
+    removeScratchFile(*scratch);
+    return std::move(schema).error();
+  }
+  const bool linked = ::link(scratch->c_str(), path.c_str()) == 0;
+  const int linkErrno = errno;
+  removeScratchFile(*scratch);
+  if (linked) return true;
+  if (linkErrno == EEXIST) return false;
+  return openErrorFromIo({linkErrno, std::generic_category()});
 }
 
 // Steps that run on an existing file before anything may write to it; the
-// read-only connection is closed whatever the outcome.
+// examination connection is closed whatever the outcome.
 Result<void> examineExistingFile(const std::string& path) {
-  auto source = openImportSource(path);
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return openErrorFromIo(lastSystemError());
+  if (!S_ISREG(status.st_mode)) return EngineError::invalidInput("user database must be a regular file");
+  auto source = openExistingForExamination(path);
   if (!source) return std::move(source).error();
   if (auto refused = rejectModelDatabase(*source); !refused) return refused;
   if (auto verified = verifyUserSchema(*source); !verified) return verified;
@@ -62,17 +84,25 @@ Result<void> examineExistingFile(const std::string& path) {
   return {};
 }
 
-// Opens the canonical user path for writing and brings it to a verified schema.
-// `schemaCommitted` tells the caller whether this call committed a new schema.
-Result<SqliteConnection> openWritable(const std::string& canonicalUser, bool create, bool& schemaCommitted) {
+// A missing file is created; an existing one, or one another opener has just
+// created, is examined.
+Result<void> createOrExamine(const std::string& path) {
+  struct stat linkStatus {};
+  if (lstat(path.c_str(), &linkStatus) != 0) {
+    if (errno != ENOENT) return openErrorFromIo(lastSystemError());
+    auto created = createDatabaseFile(path);
+    if (!created) return std::move(created).error();
+    if (*created) return {};
+  }
+  return examineExistingFile(path);
+}
+
+// Opens the canonical user path for writing and checks its schema and data.
+Result<SqliteConnection> openWritable(const std::string& canonicalUser) {
   auto connection = SqliteConnection::open(canonicalUser, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
   if (!connection) return openErrorFromSqlite(std::move(connection).error());
   if (auto busy = connection->setBusyTimeout(kUserWriteBusyTimeoutMs); !busy) {
     return queryErrorFromSqlite(std::move(busy).error());
-  }
-  if (create) {
-    if (auto schema = createUserSchema(*connection); !schema) return std::move(schema).error();
-    schemaCommitted = true;
   }
   if (auto verified = verifyUserSchema(*connection); !verified) return std::move(verified).error();
   if (auto loaded = loadUserData(*connection); !loaded) return std::move(loaded).error();
@@ -91,36 +121,16 @@ Result<UserDatabase> openUserDatabase(std::string_view userPathText, std::string
   if (auto distinct = requireDistinctFiles(*userPath, *canonicalModel, kDistinctFromModel); !distinct) {
     return std::move(distinct).error();
   }
+  if (auto ready = createOrExamine(*userPath); !ready) return std::move(ready).error();
 
-  std::optional<CreatedFile> created;
-  struct stat linkStatus {};
-  if (lstat(userPath->c_str(), &linkStatus) != 0) {
-    if (errno != ENOENT) return openErrorFromIo(lastSystemError());
-    auto file = createPrivateFile(*userPath);
-    if (!file) return std::move(file).error();
-    created = std::move(*file);
-  } else {
-    struct stat status {};
-    if (stat(userPath->c_str(), &status) != 0) return openErrorFromIo(lastSystemError());
-    if (!S_ISREG(status.st_mode)) return EngineError::invalidInput("user database must be a regular file");
-    if (auto examined = examineExistingFile(*userPath); !examined) return std::move(examined).error();
+  auto canonicalUser = canonicalPath(*userPath);
+  if (!canonicalUser) return std::move(canonicalUser).error();
+  if (auto distinct = requireDistinctFiles(*canonicalUser, *canonicalModel, kDistinctFromModel); !distinct) {
+    return std::move(distinct).error();
   }
-
-  bool schemaCommitted = false;
-  auto opened = [&]() -> Result<UserDatabase> {
-    auto canonicalUser = canonicalPath(*userPath);
-    if (!canonicalUser) return std::move(canonicalUser).error();
-    if (auto distinct = requireDistinctFiles(*canonicalUser, *canonicalModel, kDistinctFromModel); !distinct) {
-      return std::move(distinct).error();
-    }
-    auto connection = openWritable(*canonicalUser, created.has_value(), schemaCommitted);
-    if (!connection) return std::move(connection).error();
-    return UserDatabase{std::move(*canonicalUser), std::move(*canonicalModel), std::move(*connection)};
-  }();
-  // The connection is closed by now; an empty file left behind would be refused
-  // as foreign at every later opening.
-  if (!opened && created && !schemaCommitted) removeCreatedFile(*created);
-  return opened;
+  auto connection = openWritable(*canonicalUser);
+  if (!connection) return std::move(connection).error();
+  return UserDatabase{std::move(*canonicalUser), std::move(*canonicalModel), std::move(*connection)};
 }
 
 Result<UserDatabase> openMemoryUserDatabase() {

@@ -51,14 +51,17 @@ Result<void> requireDistinctFiles(const std::string& first, const std::string& s
   return {};
 }
 
-Result<SqliteConnection> openImportSource(const std::string& path) {
+namespace {
+
+// The shared body of the two query-only openings; `flags` never hold the create flag.
+Result<SqliteConnection> openQueryOnly(const std::string& path, int flags) {
   if (containsNul(path)) return openErrorFromIo(std::make_error_code(std::errc::invalid_argument));
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return openErrorFromIo(lastSystemError());
   if (!S_ISREG(status.st_mode)) return EngineError::invalidInput("source must be a regular file");
   auto canonical = canonicalPath(path);
   if (!canonical) return std::move(canonical).error();
-  auto connection = SqliteConnection::open(*canonical, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+  auto connection = SqliteConnection::open(*canonical, flags | SQLITE_OPEN_NOMUTEX);
   if (!connection) return openErrorFromSqlite(std::move(connection).error());
   if (auto busy = connection->setBusyTimeout(kDefaultBusyTimeoutMs); !busy) {
     return queryErrorFromSqlite(std::move(busy).error());
@@ -67,6 +70,14 @@ Result<SqliteConnection> openImportSource(const std::string& path) {
     return queryErrorFromSqlite(std::move(queryOnly).error());
   }
   return std::move(*connection);
+}
+
+}  // namespace
+
+Result<SqliteConnection> openImportSource(const std::string& path) { return openQueryOnly(path, SQLITE_OPEN_READONLY); }
+
+Result<SqliteConnection> openExistingForExamination(const std::string& path) {
+  return openQueryOnly(path, SQLITE_OPEN_READWRITE);
 }
 
 }  // namespace quillmark

@@ -27,4 +27,10 @@ Result<void> requireDistinctFiles(const std::string& first, const std::string& s
 // connection mutex, with a 5 s busy wait and "PRAGMA query_only=ON" set.
 Result<SqliteConnection> openImportSource(const std::string& path);
 
+// openImportSource for a user database the session is about to write: opened
+// read-write (never created) so that SQLite can roll back the hot journal of a
+// writer that was killed, which a read-only connection refuses to do for ever.
+// query_only still keeps every statement of the examination from writing.
+Result<SqliteConnection> openExistingForExamination(const std::string& path);
+
 }  // namespace quillmark

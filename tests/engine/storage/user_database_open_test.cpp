@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <latch>
+#include <thread>
 
 #include "engine/storage/learning_writer.h"
+#include "tests/support/crash_point.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_database_fixture.h"
@@ -17,6 +21,10 @@ namespace {
 
 using tinkle::test_support::buildTestModel;
 using tinkle::test_support::buildUserDatabase;
+using tinkle::test_support::crashAtFileOperation;
+using tinkle::test_support::CrashOutcome;
+using tinkle::test_support::openUserDatabaseHandle;
+using tinkle::test_support::queryInteger;
 using tinkle::test_support::TempDir;
 
 bool exists(const std::string& path) {
@@ -33,6 +41,22 @@ class UmaskGuard {
  private:
   mode_t saved_;
 };
+
+UserData snapshotOf(UserDatabase& db) {
+  auto data = readUserDataSnapshot(db);
+  EXPECT_TRUE(data) << data.error().toString();
+  return data ? *data : UserData{};
+}
+
+bool integrityOk(const std::string& path) {
+  return queryInteger(path, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check='ok'") == 1;
+}
+
+// Removes `path` and whatever journal a killed writer left beside it.
+void removeDatabase(const std::string& path) {
+  std::filesystem::remove(path);
+  std::filesystem::remove(path + "-journal");
+}
 
 TEST(UserDatabaseOpen, CreatesAMissingFilePrivateWithAVerifiedEmptySchema) {
   TempDir dir;
@@ -109,21 +133,124 @@ TEST(UserDatabaseOpen, RefusesUnusableFilesAndNeverRemovesOrChangesThem) {
   EXPECT_FALSE(exists(dir.file("user.db")));
 }
 
-TEST(UserDatabaseOpen, RemovesTheFileItCreatedWhenTheSchemaCannotBeWritten) {
+TEST(UserDatabaseOpen, AFailureAfterCreationLeavesACompleteDatabaseAndNoScratchFile) {
   TempDir dir;
   const std::string model = buildTestModel(dir);
   const std::string user = dir.file("quillmark-user.db");
-  // SQLite cannot create its rollback journal where a directory stands.
+  // SQLite cannot use the database's rollback journal where a directory stands.
   ASSERT_EQ(mkdir((user + "-journal").c_str(), 0700), 0);
   auto db = openUserDatabase(user, model);
   ASSERT_FALSE(db);
   EXPECT_EQ(db.error().kind, EngineErrorKind::QueryFailed) << db.error().toString();
-  EXPECT_FALSE(exists(user));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"quillmark-user.db", "quillmark-user.db-journal", "smart-mandarin.db"}));
 
-  // Once the obstacle is gone the same path opens normally.
+  // Once the obstacle is gone the same path opens, with the schema it was given.
   ASSERT_EQ(rmdir((user + "-journal").c_str()), 0);
   auto again = openUserDatabase(user, model);
-  EXPECT_TRUE(again) << again.error().toString();
+  ASSERT_TRUE(again) << again.error().toString();
+  EXPECT_EQ(snapshotOf(*again), UserData{});
+}
+
+TEST(UserDatabaseOpen, OpensAfterAWriterWasKilledAnywhereInItsCommit) {
+  TempDir dir;
+  const std::string model = buildTestModel(dir);
+  const std::string user = dir.file("quillmark-user.db");
+  const std::string pristine = dir.file("pristine.db");
+  buildUserDatabase(pristine, "INSERT INTO user_unigrams VALUES('ab','x',-1,0); INSERT INTO user_bigram_cache "
+                              "VALUES('ab cd','x','y',-1)");
+  std::vector<UserDataChange> changes = {UserDataChange{UserDataChange::ResetLearning{}}};
+  for (int i = 0; i < 60; ++i) {
+    changes.push_back(UserDataChange{UserDataChange::UpsertPhrase{{"q" + std::to_string(i), std::string(90, 'x'), -2, 0}}});
+  }
+  const auto restore = [&] {
+    removeDatabase(user);
+    std::filesystem::copy_file(pristine, user);
+  };
+  const auto commitAll = [&] {
+    UserDatabase db = openUserDatabaseHandle(user);
+    return commitLearningChanges(db, 0, changes).has_value();
+  };
+  restore();
+  UserDatabase reference = openUserDatabaseHandle(user);
+  const UserData before = snapshotOf(reference);
+  ASSERT_TRUE(commitAll());
+  const UserData after = snapshotOf(reference);
+  ASSERT_NE(before, after);
+
+  int kills = 0;
+  for (int point = 1; point < 1000; ++point) {
+    restore();
+    if (crashAtFileOperation(point, commitAll) == CrashOutcome::Finished) break;
+    ++kills;
+    SCOPED_TRACE(point);
+    auto db = openUserDatabase(user, model);
+    ASSERT_TRUE(db) << db.error().toString();
+    const UserData data = snapshotOf(*db);
+    EXPECT_TRUE(data == before || data == after);
+    EXPECT_TRUE(integrityOk(user));
+  }
+  EXPECT_GT(kills, 10) << kills;
+}
+
+TEST(UserDatabaseOpen, AProcessKilledWhileCreatingTheFileLeavesNothingThatRefusesTheNextOpen) {
+  TempDir dir;
+  const std::string model = buildTestModel(dir);
+  const std::string user = dir.file("quillmark-user.db");
+  int kills = 0;
+  for (int point = 1; point < 1000; ++point) {
+    removeDatabase(user);
+    const auto create = [&] { return openUserDatabase(user, model).has_value(); };
+    if (crashAtFileOperation(point, create) == CrashOutcome::Finished) break;
+    ++kills;
+    SCOPED_TRACE(point);
+    auto db = openUserDatabase(user, model);
+    ASSERT_TRUE(db) << db.error().toString();
+    EXPECT_EQ(snapshotOf(*db), UserData{});
+    EXPECT_TRUE(integrityOk(user));
+  }
+  EXPECT_GT(kills, 2) << kills;
+}
+
+TEST(UserDatabaseOpen, SessionsCreatingOneMissingFileAtOnceAllOpenTheSameDatabase) {
+  TempDir dir;
+  const std::string model = buildTestModel(dir);
+  const std::string user = dir.file("quillmark-user.db");
+  constexpr int kOpeners = 6;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    removeDatabase(user);
+    std::vector<std::optional<UserDatabase>> opened(kOpeners);
+    std::vector<std::string> errors(kOpeners);
+    std::latch start(kOpeners);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kOpeners; ++i) {
+      threads.emplace_back([&, i] {
+        start.arrive_and_wait();
+        auto db = openUserDatabase(user, model);
+        if (db) {
+          opened[i] = std::move(*db);
+        } else {
+          errors[i] = db.error().toString();
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(errors, std::vector<std::string>(kOpeners));
+    if (!opened[0]) continue;
+    // A write through one opener is seen by all: they hold one database.
+    auto written = commitLearningChanges(*opened[0], 0, {UserDataChange{UserDataChange::UpsertPhrase{{"ab", "x", -1, 0}}}});
+    ASSERT_TRUE(written) << written.error().toString();
+    for (auto& db : opened) {
+      if (db) {
+        EXPECT_EQ(snapshotOf(*db).phrases.size(), 1u);
+      }
+    }
+  }
 }
 
 TEST(UserDatabaseOpen, MemoryDatabaseHasNoPathsAndAnEmptySchema) {
