@@ -81,6 +81,7 @@ GenerationReport generateData(const SourcePaths& sources, const std::string& out
   for (const std::string& file : files) report.fileSizes.emplace_back(file, fileSize(file));
   report.phrases = language.phraseCount;
   report.droppedWords = language.droppedWords;
+  report.skippedLexiconEntries = lexicon.skippedEntries;
   return report;
 }
 
@@ -88,6 +89,7 @@ void printReport(std::ostream& out, const GenerationReport& report) {
   for (const auto& [table, rows] : report.tableRows) out << "table " << table << ": " << rows << " rows\n";
   out << "phrases of two or more characters: " << report.phrases << "\n";
   out << "word-list entries without a usable reading: " << report.droppedWords << "\n";
+  out << "lexicon phrases whose syllables do not match their characters: " << report.skippedLexiconEntries << "\n";
   for (const auto& [file, bytes] : report.fileSizes) out << "file " << file << ": " << bytes << " bytes\n";
 }
 

@@ -23,6 +23,7 @@ struct GenerationReport {
   std::vector<std::pair<std::string, std::uint64_t>> fileSizes;  // path, bytes
   std::uint64_t phrases = 0;       // distinct unigram texts of two or more characters
   std::uint64_t droppedWords = 0;  // word-list entries without a usable reading
+  std::uint64_t skippedLexiconEntries = 0;  // phrases whose syllables do not match their characters
 };
 
 // Reads every source before writing anything, then writes smart-mandarin.db, tc2sc.cin
