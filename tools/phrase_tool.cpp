@@ -121,6 +121,8 @@ int runCommand(int argc, char** argv) {
   } else {
     throw std::runtime_error(kBadArguments);
   }
+  // A listing or a message that never reached its reader is no success.
+  if (!std::cout.flush()) throw std::runtime_error("無法寫入標準輸出");
   return 0;
 }
 

@@ -117,6 +117,16 @@ TEST_F(PhraseTool, ListsUndecodableKeysWithEmptyReading) {
         "\n");
 }
 
+// Output that cannot be written fails the run instead of passing for success.
+TEST_F(PhraseTool, UnwritableOutputFails) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"list", "--json"}, {"reset-learning"}}) {
+    SCOPED_TRACE(arguments[0]);
+    const ToolRun result = runTool(arguments, environment(), {}, true);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "無法寫入標準輸出\n");
+  }
+}
+
 TEST(ModelPath, EmptyDataDirectoryVariableMeansTheDefault) {
   const char* saved = std::getenv("MARIGOLD_TINKLE_DATA_DIR");
   const std::string restore = saved ? saved : "";

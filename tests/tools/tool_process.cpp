@@ -41,7 +41,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 }  // namespace
 
 ToolRun runTool(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                const std::string& workingDirectory) {
+                const std::string& workingDirectory, bool closedStdout) {
   std::vector<std::string> argv{TINKLE_PHRASES_PROGRAM};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envp = environment;
@@ -61,6 +61,7 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::vector<std
         dup2(fileno(out.get()), STDOUT_FILENO) < 0 || dup2(fileno(err.get()), STDERR_FILENO) < 0) {
       _exit(127);
     }
+    if (closedStdout) close(STDOUT_FILENO);
     execve(argvPointers[0], argvPointers.data(), envpPointers.data());
     _exit(127);
   }

@@ -19,9 +19,10 @@ struct ToolRun {
 
 // Runs the program with `arguments` (the program name is added) and exactly the
 // variables of `environment` ("NAME=value"; sanitizer options of this process are
-// passed on), in `workingDirectory` when it is not empty.
+// passed on), in `workingDirectory` when it is not empty. With `closedStdout` the
+// program starts without a standard output, so every write to it fails.
 ToolRun runTool(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                const std::string& workingDirectory = {});
+                const std::string& workingDirectory = {}, bool closedStdout = false);
 
 // The whole content of a file; throws when it cannot be read.
 std::string readFile(const std::string& path);
