@@ -1,12 +1,10 @@
 // backup_commands.cpp — the export and import commands.
 #include "tools/backup_commands.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,7 +75,7 @@ class TemporaryBackup {
 
 // The backup object shares the document's arrays instead of copying them.
 JsonObject backupArchive(const UserDataDocument& userData) {
-  json_object* phrases = requireJsonField(userData.data, "phrases", json_type_array);
+  json_object* phrases = userPhrasesOf(userData);
   json_object* overrides = requireJsonField(userData.data, "overrides", json_type_array);
   json_object* bigrams = requireJsonField(userData.data, "bigrams", json_type_array);
   json_object* table = requireJsonField(userData.data, "table", json_type_array);

@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "linux_ime/quillmark_session.h"
 #include "tools/backup_commands.h"
@@ -28,10 +29,6 @@ constexpr char kBadArguments[] = "無效指令或參數；可用 list/readings/a
 const std::set<std::string_view> kCommandWords = {"list",   "readings",       "add",    "remove",
                                                    "update", "reset-learning", "export", "import"};
 
-std::string_view textOf(json_object* value) {
-  return {json_object_get_string(value), static_cast<std::size_t>(json_object_get_string_len(value))};
-}
-
 void listPhrasesCommand(QuillmarkSession& session, bool asJson) {
   const UserDataDocument userData = fetchUserData(session);
   json_object* phrases = userPhrasesOf(userData);
@@ -40,8 +37,8 @@ void listPhrasesCommand(QuillmarkSession& session, bool asJson) {
   const std::size_t count = json_object_array_length(phrases);
   for (std::size_t i = 0; i < count; ++i) {
     json_object* phrase = json_object_array_get_idx(phrases, i);
-    const std::string_view current = textOf(requireJsonField(phrase, "current", json_type_string));
-    const std::string_view qstring = textOf(requireJsonField(phrase, "qstring", json_type_string));
+    const std::string_view current = stringBytes(requireJsonField(phrase, "current", json_type_string));
+    const std::string_view qstring = stringBytes(requireJsonField(phrase, "qstring", json_type_string));
     const std::string reading = decodeQstring(qstring);
     if (!asJson) {
       std::cout << current << '\t' << reading << '\n';  // printed as it goes: a later failure keeps these
@@ -51,8 +48,7 @@ void listPhrasesCommand(QuillmarkSession& session, bool asJson) {
     linux_ime::addString(entry.get(), "text", current);
     linux_ime::addString(entry.get(), "reading", reading);
     linux_ime::addString(entry.get(), "qstring", qstring);
-    if (json_object_array_add(listing.get(), entry.get()) != 0) throw std::bad_alloc();
-    entry.release();  // the array owns it now
+    appendToArray(listing.get(), std::move(entry));
   }
   if (asJson) std::cout << linux_ime::jsonToText(listing.get()) << '\n';
 }

@@ -16,10 +16,6 @@ namespace {
 constexpr char kReadingsQuery[] =
     "SELECT DISTINCT qstring FROM unigrams WHERE current=? ORDER BY probability DESC,rowid LIMIT 64";
 
-std::string_view textOf(json_object* value) {
-  return {json_object_get_string(value), static_cast<std::size_t>(json_object_get_string_len(value))};
-}
-
 std::vector<std::string> splitCharacters(std::string_view word) {
   if (!quillmark::isValidUtf8(word)) throw std::runtime_error("詞語不是有效 UTF-8");
   std::vector<std::string> characters;
@@ -44,9 +40,7 @@ class ReadingCollector {
     if (qstring.size() != 2 * characterCount_ || kept_.size() >= kMaxLookupReadings) return;
     std::string reading = decodeQstring(qstring);
     if (reading.empty() || kept_.count(reading) != 0) return;
-    JsonObject entry(json_object_new_string_len(reading.data(), static_cast<int>(reading.size())));
-    if (!entry || json_object_array_add(result_.get(), entry.get()) != 0) throw std::bad_alloc();
-    entry.release();  // the array owns it now
+    appendToArray(result_.get(), JsonObject(json_object_new_string_len(reading.data(), static_cast<int>(reading.size()))));
     kept_.insert(std::move(reading));
   }
 
@@ -112,8 +106,8 @@ JsonObject lookupReadingsCommand(json_object* userPhrases, const std::string& mo
   const std::size_t phraseCount = json_object_array_length(userPhrases);
   for (std::size_t i = 0; i < phraseCount; ++i) {
     json_object* phrase = json_object_array_get_idx(userPhrases, i);
-    if (textOf(requireJsonField(phrase, "current", json_type_string)) != word) continue;
-    collector.collect(textOf(requireJsonField(phrase, "qstring", json_type_string)));
+    if (stringBytes(requireJsonField(phrase, "current", json_type_string)) != word) continue;
+    collector.collect(stringBytes(requireJsonField(phrase, "qstring", json_type_string)));
   }
   const std::string wordText(word);
   for (const std::string& key : queryModelReadings(model.get(), wordText)) collector.collect(key);

@@ -38,4 +38,13 @@ json_object* requireJsonField(json_object* object, const char* key, json_type ty
   return member;
 }
 
+std::string_view stringBytes(json_object* value) {
+  return {json_object_get_string(value), static_cast<std::size_t>(json_object_get_string_len(value))};
+}
+
+void appendToArray(json_object* array, JsonObject value) {
+  if (!value || json_object_array_add(array, value.get()) != 0) throw std::bad_alloc();
+  value.release();
+}
+
 }  // namespace tinkle::tools

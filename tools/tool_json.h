@@ -24,4 +24,10 @@ JsonObject parseJsonText(std::string_view text);
 // borrowed from `object`; throws "無效核心資料欄位：" + key otherwise.
 json_object* requireJsonField(json_object* object, const char* key, json_type type);
 
+// Every byte of a JSON string value, NULs included.
+std::string_view stringBytes(json_object* value);
+
+// Appends `value` to the JSON array `array`, which owns it from then on.
+void appendToArray(json_object* array, JsonObject value);
+
 }  // namespace tinkle::tools
