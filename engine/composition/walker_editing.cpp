@@ -48,9 +48,13 @@ Result<bool> SmartWalker::insertReading(SqliteConnection& model, std::size_t ind
 
   SmartWalker saved = *this;
   // Unpinned nodes at or right after the insertion point go; the rest move
-  // right when they start after it. A pin survives even an insertion inside it.
-  std::erase_if(nodes_, [index](const LatticeNode& node) {
-    return !node.pinnedText && node.start <= index + 2 && node.start + node.span >= index + 1;
+  // right when they start after it. A pin survives an insertion beside its
+  // node, but one inside it splits the readings its text stood for.
+  const std::size_t position = index + 1;  // framed position of the new reading
+  std::erase_if(nodes_, [position](const LatticeNode& node) {
+    const std::size_t end = node.start + node.span;
+    if (node.pinnedText && !(node.start < position && position < end)) return false;
+    return node.start <= position + 1 && end >= position;
   });
   for (LatticeNode& node : nodes_) {
     if (node.start >= index + 1) ++node.start;
@@ -71,6 +75,8 @@ Result<bool> SmartWalker::removeReading(SqliteConnection& model, std::size_t ind
   std::erase_if(nodes_, [index](const LatticeNode& node) {
     const std::size_t end = node.start + node.span;
     if (!node.pinnedText) return node.start <= index + 2 && end >= index;
+    // A pin whose node held the removed reading no longer stands for its readings.
+    if (node.start <= index + 1 && index + 1 < end) return true;
     if (!touches(node.start, index) && !touches(end, index)) return false;
     // A pinned punctuation mark beside the removed reading stays; one on it goes.
     const bool keptPunctuation = node.key.size() >= kPunctuationPrefix.size() + 1 &&

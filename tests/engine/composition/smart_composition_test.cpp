@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -524,6 +525,36 @@ TEST_F(SmartCompositionTest, CommittedSegmentsMoveCursorAndAnchorBack) {
   EXPECT_EQ(composition_.readings().size(), 10u);
   EXPECT_EQ(composition_.cursor(), 7u);
   EXPECT_EQ(composition_.markingAnchor(), 4u);
+}
+
+TEST_F(SmartCompositionTest, EditingInsideAChosenPhraseUndoesTheChoice) {
+  // su3 cl3 ji3 ap7 are 你 好 我 們; the whole phrase is a rare candidate at the start.
+  alterModel("INSERT INTO unigrams VALUES ('\\O:W}Q\\y', '你好我們', -9.0, -0.3);");
+  struct Case {
+    const char* name;
+    const char* edit;  // after the choice, from the start of the composition
+    const char* commit;
+  };
+  const Case cases[] = {
+      {"Backspace inside the phrase", "<right> <right> <right> <bs>", "你好們"},
+      {"Delete inside the phrase", "<right> <right> <del>", "你好們"},
+      {"a syllable typed inside the phrase", "<right> <right> 5j/␣", "你好中我們"},
+      {"Backspace at the phrase's end", "<end> <bs>", "你好我"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset(kStd, nullptr);
+    ASSERT_EQ(run("su3 cl3 ji3 ap7 <home> #open").error, "");
+    const std::vector<std::string> texts = candidateTexts();
+    const auto phrase = std::find(texts.begin(), texts.end(), "你好我們");
+    ASSERT_NE(phrase, texts.end()) << joined(texts);
+    const std::string choose = "#select=" + std::to_string(phrase - texts.begin());
+    ASSERT_EQ(run(choose + " <home>").error, "");
+    ASSERT_EQ(composition_.visibleText(), "你好我們");
+    const Outcome outcome = run(std::string(c.edit) + " <return>");
+    ASSERT_EQ(outcome.error, "");
+    EXPECT_EQ(outcome.commit, c.commit);
+  }
 }
 
 TEST_F(SmartCompositionTest, CandidateErrors) {

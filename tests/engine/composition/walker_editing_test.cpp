@@ -84,17 +84,61 @@ TEST_F(WalkerEditing, InsertsAtEitherEndAndRefusesWhatItCannotPlace) {
   EXPECT_EQ(stateOf(walker), before);
 }
 
-TEST_F(WalkerEditing, APinnedNodeSurvivesAnInsertionInsideIt) {
-  model();
-  SmartWalker walker = walkerWith({"9>", "GK"});
-  ASSERT_TRUE(walker.overrideCandidate({0, 2, "中文", "9>GK"}));
-  auto inserted = walker.insertReading(*model_conn_, 1, "\\O");
+bool anyPinned(const SmartWalker& walker) {
+  return std::any_of(walker.nodes().begin(), walker.nodes().end(),
+                     [](const LatticeNode& n) { return n.pinnedText.has_value(); });
+}
+
+// A chosen phrase no longer stands for its readings once one is inserted or
+// removed strictly inside it: the pin goes with its node, and the walk shows
+// the new readings instead of the old text.
+TEST_F(WalkerEditing, AnEditInsideAChosenPhraseDropsItsPin) {
+  model("INSERT INTO unigrams VALUES ('\\O:W}Q\\y', '你好我們', -9.0, -0.3);");
+  const std::vector<std::string> fourReadings = {"\\O", ":W", "}Q", "\\y"};
+  const SmartCandidate phrase{0, 4, "你好我們", "\\O:W}Q\\y"};
+  struct Case {
+    std::string_view name;
+    bool insert;
+    std::size_t index;
+    Texts readings;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"removing the third reading", false, 2, {"\\O", ":W", "\\y"}, "你好們"},
+      {"removing the second reading", false, 1, {"\\O", "}Q", "\\y"}, "你我們"},
+      {"inserting after the second reading", true, 2, {"\\O", ":W", "9>", "}Q", "\\y"}, "你好中我們"},
+      {"inserting after the first reading", true, 1, {"\\O", "9>", ":W", "}Q", "\\y"}, "你中好我們"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmartWalker walker = walkerWith(fourReadings);
+    ASSERT_TRUE(walker.overrideCandidate(phrase));
+    ASSERT_EQ(walker.composedText(), "你好我們");
+    auto edited = c.insert ? walker.insertReading(*model_conn_, c.index, "9>") : walker.removeReading(*model_conn_, c.index);
+    ASSERT_TRUE(edited && *edited);
+    EXPECT_EQ(walker.readings(), c.readings);
+    EXPECT_EQ(walker.composedText(), c.text);
+    EXPECT_FALSE(anyPinned(walker));
+  }
+
+  // A two-reading choice split by an insertion goes the same way.
+  SmartWalker split = walkerWith({"9>", "GK"});
+  ASSERT_TRUE(split.overrideCandidate({0, 2, "中文", "9>GK"}));
+  auto inserted = split.insertReading(*model_conn_, 1, "\\O");
   ASSERT_TRUE(inserted && *inserted);
-  const LatticeNode* pinned = findNode(walker, 1, 2, "9>GK");
-  ASSERT_NE(pinned, nullptr);
-  EXPECT_EQ(pinned->pinnedText, "中文");
-  // The pin still covers two readings, so the walk goes on after them.
-  EXPECT_EQ(walker.segments().front(), (WalkSegment{0, 2, "中文", walker.bestPath()[1].score}));
+  EXPECT_EQ(split.composedText(), "中你文");
+  EXPECT_FALSE(anyPinned(split));
+}
+
+TEST_F(WalkerEditing, APinnedNodeBesideAnInsertionKeepsItsPin) {
+  model();
+  // Inserting right before the chosen phrase moves it along.
+  SmartWalker before = walkerWith({"9>", "GK"});
+  ASSERT_TRUE(before.overrideCandidate({0, 2, "中文", "9>GK"}));
+  auto inserted = before.insertReading(*model_conn_, 0, "\\O");
+  ASSERT_TRUE(inserted && *inserted);
+  ASSERT_NE(findNode(before, 2, 2, "9>GK"), nullptr);
+  EXPECT_EQ(findNode(before, 2, 2, "9>GK")->pinnedText, "中文");
 
   // A pin right after the insertion point moves along with its reading.
   SmartWalker moved = walkerWith({"9>", "GK"});
