@@ -2,6 +2,7 @@
 #include "frontend/config/session_options.h"
 
 #include <cstdint>
+#include <iterator>
 
 namespace tinkle::frontend {
 namespace {
@@ -12,8 +13,9 @@ int methodOf(std::string_view inputMethod) {
   return 0;
 }
 
+// The choices are listed in the engine's numbering; anything else is Standard (0).
 int layoutOf(const std::string& layout) {
-  for (int index = 1; index < static_cast<int>(std::size(kBopomofoLayouts)); ++index) {
+  for (int index = 0; index < static_cast<int>(std::size(kBopomofoLayouts)); ++index) {
     if (layout == kBopomofoLayouts[index].value) return index;
   }
   return 0;
@@ -46,7 +48,7 @@ linux_ime::QuillmarkConfig quillmarkConfigFromOptions(const TinkleConfig& option
   const SmartMandarinConfig& smart = *options.smartMandarin;
   linux_ime::QuillmarkConfig config;
   config.method = methodOf(inputMethod);
-  config.smart = config.method == 0 && *options.bopomofoMode != kBopomofoModes[1].value;
+  config.smart = config.method == 0 && *options.bopomofoMode != "Traditional";
   config.layout = layoutOf(*options.bopomofoLayout);
   config.spaceOpensCandidates = *smart.showCandidateListWithSpace;
   config.candidateCursorAtEnd = *smart.candidateCursorAtEndOfTargetBlock;

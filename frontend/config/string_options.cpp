@@ -12,9 +12,9 @@ bool isPrintableNonSpace(unsigned char byte) { return byte >= 33 && byte <= 126;
 
 }  // namespace
 
-void describeChoices(fcitx::RawConfig& config, const Choice* choices, std::size_t count) {
+void describeChoices(fcitx::RawConfig& config, std::span<const Choice> choices) {
   config.setValueByPath("IsEnum", "True");
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < choices.size(); ++i) {
     const std::string index = std::to_string(i);
     config.setValueByPath("Enum/" + index, std::string(choices[i].value));
     config.setValueByPath("EnumI18n/" + index, std::string(choices[i].display));

@@ -5,6 +5,7 @@
 #include <fcitx-config/option.h>
 #include <fcitx-config/rawconfig.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,20 +18,19 @@ struct Choice {
 };
 
 // Writes "IsEnum" "True" and, for each choice i, "Enum/i" and "EnumI18n/i".
-void describeChoices(fcitx::RawConfig& config, const Choice* choices, std::size_t count);
+void describeChoices(fcitx::RawConfig& config, std::span<const Choice> choices);
 
 // An annotation that lists `Choices` (a constant array) in the option's description.
 template <const auto& Choices>
 struct ChoiceAnnotation {
   bool skipDescription() { return false; }
   bool skipSave() { return false; }
-  void dumpDescription(fcitx::RawConfig& config) const {
-    describeChoices(config, std::data(Choices), std::size(Choices));
-  }
+  void dumpDescription(fcitx::RawConfig& config) const { describeChoices(config, Choices); }
 };
 
 inline constexpr Choice kCandidateWindowStyles[] = {{"Vertical", "直式"}, {"Horizontal", "橫式"}};
 inline constexpr Choice kBopomofoModes[] = {{"Smart", "雲梯注音"}, {"Traditional", "傳統注音"}};
+// In the order of the engine's layout numbers.
 inline constexpr Choice kBopomofoLayouts[] = {{"Standard", "標準"},
                                               {"ETen", "倚天"},
                                               {"ETen26", "倚天 26 鍵"},

@@ -2,6 +2,8 @@
 #include "frontend/config/table_method_config.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 namespace tinkle::frontend {
 namespace {
@@ -10,9 +12,10 @@ template <typename Section>
 void correct(Section& section) {
   if (*section.composeWhileTyping) section.clearOnError.setValue(false);
   const std::string& style = *section.punctuationStyle;
+  // Byte-wise: "Mixed" or " mixed" is not a style.
   const bool known = std::any_of(std::begin(kPunctuationStyles), std::end(kPunctuationStyles),
                                  [&](const Choice& choice) { return choice.value == style; });
-  if (!known) section.punctuationStyle.setValue(std::string(kPunctuationStyles[0].value));
+  if (!known) section.punctuationStyle.setValue(std::string("original"));
 }
 
 }  // namespace

@@ -106,11 +106,17 @@ TEST_F(ConfigFile, RealtimeCompositionTurnsClearOnErrorOff) {
 TEST_F(ConfigFile, ReloadResetsWhatTheFileDoesNotHold) {
   writeStoredTree(treeOf({{"BopomofoLayout", "Hsu"}, {"SmartMandarin/UseBigrams", "False"}}));
   reloadOptions(options_);
-  writeStoredTree(treeOf({{"SmartMandarin/LearnBigrams", "False"}, {"Unknown", "x"}}));
+  writeStoredTree(treeOf({{"SmartMandarin/LearnBigrams", "False"}, {"SmartMandarin/Extra", "1"}, {"Unknown", "x"}}));
   reloadOptions(options_);
   EXPECT_EQ(*options_.bopomofoLayout, "Standard");
   EXPECT_TRUE(*options_.smartMandarin->useBigrams);
   EXPECT_FALSE(*options_.smartMandarin->learnBigrams);
+
+  ASSERT_TRUE(saveOptions(options_));  // keys the set does not define are not written back
+  const fcitx::RawConfig stored = readStoredTree();
+  EXPECT_EQ(stored.get("Unknown"), nullptr);
+  EXPECT_EQ(stored.get("SmartMandarin/Extra"), nullptr);
+  EXPECT_EQ(*stored.valueByPath("SmartMandarin/LearnBigrams"), "False");
 
   test::removeStoredFile();
   reloadOptions(options_);
