@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace quillmark {
 namespace {
@@ -28,53 +30,154 @@ Result<void> addReset(UserData& data) {
   return {};
 }
 
-bool sameEntry(const TableLearning& entry, std::string_view method, std::string_view code, std::string_view current) {
-  return entry.method == method && entry.code == code && entry.current == current;
+// Record keys joined by NUL, which no stored text holds.
+std::string keyOf(std::string_view first, std::string_view second) {
+  std::string key(first);
+  key += '\0';
+  key += second;
+  return key;
 }
+std::string keyOf(std::string_view method, std::string_view code, std::string_view current) {
+  return keyOf(keyOf(method, code), current);
+}
+std::string phraseKey(const Unigram& p) { return keyOf(p.qstring, p.current); }
+std::string overrideKey(const CandidateOverride& o) { return o.qstring; }
+std::string bigramKey(const Bigram& b) { return b.qstring; }
+std::string tableKey(const TableLearning& e) { return keyOf(e.method, e.code, e.current); }
 
-Result<void> applyOne(UserData& data, const UserDataChange& change) {
+// One list of the user data in storage order, indexed by record key on first
+// lookup, so that a long change list costs linear time instead of a search per
+// change. Removed records leave holes until `finish` closes them, which keeps
+// the order of the rest. Keys are unique among the live records.
+template <typename Record>
+class KeyedRecords {
+ public:
+  using KeyOf = std::string (*)(const Record&);
+
+  KeyedRecords(std::vector<Record>& records, KeyOf key) : records_(records), key_(key), removed_(records.size()) {}
+
+  Record* find(const std::string& key) {
+    buildIndex();
+    const auto found = index_.find(key);
+    return found == index_.end() ? nullptr : &records_[found->second];
+  }
+
+  // REQUIRES: no live record has the same key.
+  void append(Record record) {
+    if (indexed_) index_.emplace(key_(record), records_.size());
+    records_.push_back(std::move(record));
+    removed_.push_back(false);
+  }
+
+  void remove(const std::string& key) {
+    buildIndex();
+    if (const auto found = index_.find(key); found != index_.end()) {
+      removed_[found->second] = true;
+      index_.erase(found);
+    }
+  }
+
+  template <typename Predicate>
+  void removeIf(Predicate&& matches) {
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+      if (removed_[i] || !matches(records_[i])) continue;
+      removed_[i] = true;
+      if (indexed_) index_.erase(key_(records_[i]));
+    }
+  }
+
+  void clear() {
+    records_.clear();
+    removed_.clear();
+    index_.clear();
+  }
+
+  // Closes the holes; the list then holds the live records in order.
+  void finish() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+      if (removed_[i]) continue;
+      if (kept != i) records_[kept] = std::move(records_[i]);
+      ++kept;
+    }
+    records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(kept), records_.end());
+    removed_.assign(kept, false);
+  }
+
+ private:
+  void buildIndex() {
+    if (indexed_) return;
+    index_.reserve(records_.size());
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+      if (!removed_[i]) index_.emplace(key_(records_[i]), i);
+    }
+    indexed_ = true;
+  }
+
+  std::vector<Record>& records_;
+  KeyOf key_;
+  std::vector<bool> removed_;
+  std::unordered_map<std::string, std::size_t> index_;
+  bool indexed_ = false;
+};
+
+// The user data being changed: its four lists behind their indexes, and the counters.
+struct ChangingUserData {
+  explicit ChangingUserData(UserData& data)
+      : data(data),
+        phrases(data.phrases, phraseKey),
+        overrides(data.overrides, overrideKey),
+        bigrams(data.bigrams, bigramKey),
+        table(data.table, tableKey) {}
+
+  void finish() {
+    phrases.finish();
+    overrides.finish();
+    bigrams.finish();
+    table.finish();
+  }
+
+  UserData& data;
+  KeyedRecords<Unigram> phrases;
+  KeyedRecords<CandidateOverride> overrides;
+  KeyedRecords<Bigram> bigrams;
+  KeyedRecords<TableLearning> table;
+};
+
+Result<void> applyOne(ChangingUserData& next, const UserDataChange& change) {
   using C = UserDataChange;
   return std::visit(
       Overloaded{
           [&](const C::UpsertPhrase& c) -> Result<void> {
-            auto found = std::find_if(data.phrases.begin(), data.phrases.end(), [&](const Unigram& p) {
-              return p.qstring == c.phrase.qstring && p.current == c.phrase.current;
-            });
-            if (found != data.phrases.end()) {
+            if (Unigram* found = next.phrases.find(phraseKey(c.phrase))) {
               *found = c.phrase;
             } else {
-              data.phrases.push_back(c.phrase);
+              next.phrases.append(c.phrase);
             }
             return {};
           },
           [&](const C::InsertPhrase& c) -> Result<void> {
-            const bool exists = std::any_of(data.phrases.begin(), data.phrases.end(), [&](const Unigram& p) {
-              return p.qstring == c.phrase.qstring && p.current == c.phrase.current;
-            });
-            if (!exists) data.phrases.push_back(c.phrase);
+            if (!next.phrases.find(phraseKey(c.phrase))) next.phrases.append(c.phrase);
             return {};
           },
           [&](const C::RemovePhrase& c) -> Result<void> {
-            std::erase_if(data.phrases,
-                          [&](const Unigram& p) { return p.qstring == c.qstring && p.current == c.current; });
+            next.phrases.remove(keyOf(c.qstring, c.current));
             return {};
           },
           [&](const C::SetOverride& c) -> Result<void> {
-            std::erase_if(data.overrides, [&](const CandidateOverride& o) { return o.qstring == c.qstring; });
-            if (c.current) data.overrides.push_back(CandidateOverride{c.qstring, *c.current});
+            next.overrides.remove(c.qstring);
+            if (c.current) next.overrides.append(CandidateOverride{c.qstring, *c.current});
             return {};
           },
           [&](const C::SetBigram& c) -> Result<void> {
-            std::erase_if(data.bigrams, [&](const Bigram& b) { return b.qstring == c.bigram.qstring; });
-            data.bigrams.push_back(c.bigram);
+            next.bigrams.remove(c.bigram.qstring);
+            next.bigrams.append(c.bigram);
             return {};
           },
           [&](const C::IncrementTableCount& c) -> Result<void> {
-            auto found = std::find_if(data.table.begin(), data.table.end(), [&](const TableLearning& e) {
-              return sameEntry(e, c.method, c.code, c.current);
-            });
-            if (found == data.table.end()) {
-              data.table.push_back(TableLearning{c.method, c.code, c.current, 1});
+            TableLearning* found = next.table.find(keyOf(c.method, c.code, c.current));
+            if (!found) {
+              next.table.append(TableLearning{c.method, c.code, c.current, 1});
               return {};
             }
             if (found->count == kMaxInt64) return invalidDataError("table frequency overflow");
@@ -82,30 +185,27 @@ Result<void> applyOne(UserData& data, const UserDataChange& change) {
             return {};
           },
           [&](const C::SetTableCount& c) -> Result<void> {
-            auto found = std::find_if(data.table.begin(), data.table.end(), [&](const TableLearning& e) {
-              return sameEntry(e, c.entry.method, c.entry.code, c.entry.current);
-            });
-            if (found != data.table.end()) {
+            if (TableLearning* found = next.table.find(tableKey(c.entry))) {
               *found = c.entry;
             } else {
-              data.table.push_back(c.entry);
+              next.table.append(c.entry);
             }
             return {};
           },
           [&](const C::ResetLearning&) -> Result<void> {
-            data.overrides.clear();
-            data.bigrams.clear();
-            data.table.clear();
-            return addReset(data);
+            next.overrides.clear();
+            next.bigrams.clear();
+            next.table.clear();
+            return addReset(next.data);
           },
           [&](const C::ResetSmartLearning&) -> Result<void> {
-            data.overrides.clear();
-            data.bigrams.clear();
-            return addReset(data);
+            next.overrides.clear();
+            next.bigrams.clear();
+            return addReset(next.data);
           },
           [&](const C::ResetMethodLearning& c) -> Result<void> {
-            std::erase_if(data.table, [&](const TableLearning& e) { return e.method == c.method; });
-            return addReset(data);
+            next.table.removeIf([&](const TableLearning& e) { return e.method == c.method; });
+            return addReset(next.data);
           },
       },
       change.value);
@@ -162,10 +262,12 @@ bool allLearningCacheUpdates(const std::vector<UserDataChange>& changes) {
 Result<UserData> applyUserDataChanges(const UserData& data, const std::vector<UserDataChange>& changes) {
   if (auto valid = validateUserData(data); !valid) return std::move(valid).error();
   UserData next = data;
+  ChangingUserData changing(next);
   for (const UserDataChange& change : changes) {
     if (auto valid = validateUserDataChange(change); !valid) return std::move(valid).error();
-    if (auto applied = applyOne(next, change); !applied) return std::move(applied).error();
+    if (auto applied = applyOne(changing, change); !applied) return std::move(applied).error();
   }
+  changing.finish();
   keepNewest(next.overrides);
   keepNewest(next.bigrams);
   if (!changes.empty()) {
