@@ -27,7 +27,7 @@ constexpr char kUnknownCommand[] = "無效指令；可用 list/readings/add/remo
 constexpr char kBadArguments[] = "無效指令或參數；可用 list/readings/add/remove/update/reset-learning/export/import";
 
 const std::set<std::string_view> kCommandWords = {"list",   "readings",       "add",    "remove",
-                                                   "update", "reset-learning", "export", "import"};
+                                                  "update", "reset-learning", "export", "import"};
 
 void listPhrasesCommand(QuillmarkSession& session, bool asJson) {
   const UserDataDocument userData = fetchUserData(session);

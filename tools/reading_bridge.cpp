@@ -43,8 +43,7 @@ class CodecResult {
 };
 
 // The request text, or empty when it cannot be built.
-std::string requestText(const char* operation, const char* inputKey, std::string_view input,
-                        const char* optionsText) {
+std::string requestText(const char* operation, const char* inputKey, std::string_view input, const char* optionsText) {
   JsonObject request(json_object_new_object());
   JsonObject options(json_tokener_parse(optionsText));
   if (!request || !options) return {};
@@ -58,8 +57,8 @@ std::string requestText(const char* operation, const char* inputKey, std::string
 // copy does not answer as the protocol says.
 std::optional<std::string> resultText(const CodecResult& result) {
   std::size_t required = 0;
-  if (quillmark_result_text(result.get(), nullptr, 0, &required) != QUILLMARK_ERROR_BUFFER_TOO_SMALL ||
-      required < 2 || required > kMaxCodecBytes) {
+  if (quillmark_result_text(result.get(), nullptr, 0, &required) != QUILLMARK_ERROR_BUFFER_TOO_SMALL || required < 2 ||
+      required > kMaxCodecBytes) {
     return std::nullopt;
   }
   std::vector<char> buffer(required, '\0');
@@ -82,8 +81,7 @@ std::string outputOf(const std::string& document, const char* outputKey) {
     return {};
   }
   json_object* member = nullptr;
-  if (!json_object_object_get_ex(value.get(), outputKey, &member) ||
-      !json_object_is_type(member, json_type_string)) {
+  if (!json_object_object_get_ex(value.get(), outputKey, &member) || !json_object_is_type(member, json_type_string)) {
     return {};
   }
   return std::string(json_object_get_string(member), static_cast<std::size_t>(json_object_get_string_len(member)));

@@ -40,7 +40,8 @@ class ReadingCollector {
     if (qstring.size() != 2 * characterCount_ || kept_.size() >= kMaxLookupReadings) return;
     std::string reading = decodeQstring(qstring);
     if (reading.empty() || kept_.count(reading) != 0) return;
-    appendToArray(result_.get(), JsonObject(json_object_new_string_len(reading.data(), static_cast<int>(reading.size()))));
+    appendToArray(result_.get(),
+                  JsonObject(json_object_new_string_len(reading.data(), static_cast<int>(reading.size()))));
     kept_.insert(std::move(reading));
   }
 

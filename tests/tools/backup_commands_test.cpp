@@ -30,7 +30,8 @@ constexpr char kFullArchive[] = R"({"format":"quillmark_user_data","schema_versi
           "bigrams":[{"qstring":"\\O \\y","previous":"你","current":"們","probability":-0.5}]},
  "table":[{"method":"cangjie","code":"ab","current":"明","count":3}]})";
 
-constexpr char kEmptyArchive[] = R"({"format":"quillmark_user_data","schema_version":1,"phrases":[],"smart":null,"table":null})";
+constexpr char kEmptyArchive[] =
+    R"({"format":"quillmark_user_data","schema_version":1,"phrases":[],"smart":null,"table":null})";
 
 unsigned modeOf(const std::string& path) {
   struct stat info {};
@@ -126,7 +127,8 @@ TEST_F(Backup, ImportRefusals) {
       {"dir", "", filesystemError([&] { (void)fs::file_size(dir_.file("dir")); })},
       {"version.json", R"({"format":"quillmark_user_data","schema_version":2,"phrases":[]})",
        "invalid input: unsupported user archive schema version\n"},
-      {"trailing.json", std::string(kEmptyArchive) + " x", "invalid user archive: trailing characters at line 1 column 92\n"},
+      {"trailing.json", std::string(kEmptyArchive) + " x",
+       "invalid user archive: trailing characters at line 1 column 92\n"},
       {"huge.json", "{}" + std::string(64u << 20, ' '), sizeRefusal},  // one byte over the limit
   };
   for (const Case& c : cases) {

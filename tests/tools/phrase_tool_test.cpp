@@ -68,7 +68,10 @@ TEST_F(PhraseTool, CommandsInOrder) {
       {{"update", "你們", "ㄋㄧˇ ㄇㄣ˙", "妳們", "ㄅㄆ"}, 1, "", kBadReading},
       {{"list"}, 0, "", ""},
       // The engine's own refusal reaches standard error unchanged.
-      {{"add", "你們", "ㄋㄧˇ"}, 1, "", "user phrase needs 1..8 characters and matching canonical phonetic query keys\n"},
+      {{"add", "你們", "ㄋㄧˇ"},
+       1,
+       "",
+       "user phrase needs 1..8 characters and matching canonical phonetic query keys\n"},
       // Syllables may be separated by any run of white space.
       {{"add", "你們", "\tㄋㄧˇ \n\v\f\r ㄇㄣ˙ "}, 0, kUpdatedLine, ""},
       {{"add", "你們", "ㄋㄧˇ ㄇㄣ˙"}, 1, "", "相同詞語與讀音已存在於內建或自訂詞庫。\n"},
@@ -112,9 +115,9 @@ TEST_F(PhraseTool, ListsUndecodableKeysWithEmptyReading) {
       {"qstring":"\\O:","current":"你","probability":-2,"backoff":0}],"smart":null,"table":null})");
   runOk({"import", archive}, kUpdatedLine);
   runOk({"list"}, "怪\t\n你\t\n");
-  runOk({"list", "--json"},
-        R"([{"text":"怪","reading":"","qstring":"~~"},{"text":"你","reading":"","qstring":"\\O:"}])"
-        "\n");
+  const std::string listing =
+      R"([{"text":"怪","reading":"","qstring":"~~"},{"text":"你","reading":"","qstring":"\\O:"}])";
+  runOk({"list", "--json"}, listing + "\n");
 }
 
 // Output that cannot be written fails the run instead of passing for success.

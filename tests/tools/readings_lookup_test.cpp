@@ -43,31 +43,30 @@ TEST_F(Readings, LookupTable) {
   const std::string badWord = "詞語不是有效 UTF-8\n";
   struct Case {
     std::string word;
-    int status;
-    std::string out;
-    std::string err;
+    std::string readings;  // the JSON array printed on success
+    std::string err;       // empty on success
   };
   const Case cases[] = {
-      {"你", 0, R"(["ㄨㄣˊ","ㄋㄧˇ"])" "\n", ""},  // user reading first, shared key once
-      {"中文", 0, R"(["ㄓㄨㄥ ㄨㄣˊ"])" "\n", ""},  // a model word: no combinations
-      {"文", 0, R"(["ㄨㄣˊ","ㄓㄨㄥ"])" "\n", ""},   // most probable first
+      {"你", R"(["ㄨㄣˊ","ㄋㄧˇ"])", ""},   // user reading first, shared key once
+      {"中文", R"(["ㄓㄨㄥ ㄨㄣˊ"])", ""},  // a model word: no combinations
+      {"文", R"(["ㄨㄣˊ","ㄓㄨㄥ"])", ""},  // most probable first
       // Unknown to the model: the first character's readings vary slowest.
-      {"馬文", 0, R"(["ㄇㄚˇ ㄨㄣˊ","ㄇㄚˇ ㄓㄨㄥ","ㄇㄚ ㄨㄣˊ","ㄇㄚ ㄓㄨㄥ"])" "\n", ""},
-      {"馬x", 0, "[]\n", ""},  // a character without readings leaves no combination
-      {"怪", 0, "[]\n", ""},
-      {"", 0, "[]\n", ""},
-      {"你你你你你你你你你", 0, "[]\n", ""},  // more than 8 characters
-      {"\x80", 1, "", badWord},                // lone continuation byte
-      {"\xC0\x80", 1, "", badWord},            // overlong form
-      {"\xED\xA0\x80", 1, "", badWord},        // encoded surrogate
-      {"\xF4\x90\x80\x80", 1, "", badWord},    // above U+10FFFF
-      {"\xE4\xBD", 1, "", badWord},            // cut short
+      {"馬文", R"(["ㄇㄚˇ ㄨㄣˊ","ㄇㄚˇ ㄓㄨㄥ","ㄇㄚ ㄨㄣˊ","ㄇㄚ ㄓㄨㄥ"])", ""},
+      {"馬x", "[]", ""},  // a character without readings leaves no combination
+      {"怪", "[]", ""},
+      {"", "[]", ""},
+      {"你你你你你你你你你", "[]", ""},   // more than 8 characters
+      {"\x80", "", badWord},              // lone continuation byte
+      {"\xC0\x80", "", badWord},          // overlong form
+      {"\xED\xA0\x80", "", badWord},      // encoded surrogate
+      {"\xF4\x90\x80\x80", "", badWord},  // above U+10FFFF
+      {"\xE4\xBD", "", badWord},          // cut short
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);
     const ToolRun result = run({"readings", c.word});
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.status, c.err.empty() ? 0 : 1);
+    EXPECT_EQ(result.out, c.err.empty() ? c.readings + "\n" : "");
     EXPECT_EQ(result.err, c.err);
   }
 }
@@ -75,7 +74,8 @@ TEST_F(Readings, LookupTable) {
 // Nine readings per character make 81 combinations; 64 are kept, in order.
 TEST(ReadingsLookup, CombinationsStopAtSixtyFour) {
   TempDir dir;
-  const std::vector<std::string> readings = {"ㄅㄚ", "ㄅㄚˊ", "ㄅㄚˇ", "ㄅㄚˋ", "ㄆㄚ", "ㄆㄚˊ", "ㄆㄚˇ", "ㄆㄚˋ", "ㄇㄚ"};
+  const std::vector<std::string> readings = {"ㄅㄚ",  "ㄅㄚˊ", "ㄅㄚˇ", "ㄅㄚˋ", "ㄆㄚ",
+                                             "ㄆㄚˊ", "ㄆㄚˇ", "ㄆㄚˋ", "ㄇㄚ"};
   std::string edit = "INSERT INTO unigrams (qstring, current, probability, backoff) VALUES ";
   for (std::size_t i = 0; i < readings.size(); ++i) {
     const std::string key = tools::encodeReading(readings[i]);
@@ -88,7 +88,9 @@ TEST(ReadingsLookup, CombinationsStopAtSixtyFour) {
 
   const tools::JsonObject result = tools::lookupReadingsCommand(none.get(), model, "甲乙");
   ASSERT_EQ(json_object_array_length(result.get()), 64u);
-  auto at = [&](std::size_t i) { return std::string(json_object_get_string(json_object_array_get_idx(result.get(), i))); };
+  auto at = [&](std::size_t i) {
+    return std::string(json_object_get_string(json_object_array_get_idx(result.get(), i)));
+  };
   EXPECT_EQ(at(0), "ㄅㄚ ㄅㄚ");
   EXPECT_EQ(at(8), "ㄅㄚ ㄇㄚ");
   EXPECT_EQ(at(9), "ㄅㄚˊ ㄅㄚ");

@@ -27,10 +27,10 @@ TEST(ParseJsonText, AcceptsOneValueWithJsonBlanksAfterIt) {
       {"{}", ""},
       {" {\"a\":[1]} \t\r\n ", ""},
       {"", "無效 JSON"},
-      {"{", "無效 JSON"},              // incomplete
-      {"{} x", "無效 JSON"},           // trailing text
-      {"{}{}", "無效 JSON"},           // a second value
-      {"{}\v", "無效 JSON"},           // VT is no JSON blank
+      {"{", "無效 JSON"},     // incomplete
+      {"{} x", "無效 JSON"},  // trailing text
+      {"{}{}", "無效 JSON"},  // a second value
+      {"{}\v", "無效 JSON"},  // VT is no JSON blank
       {std::string("{}\0", 3), "無效 JSON"},
   };
   for (const Case& c : cases) {
@@ -53,8 +53,8 @@ TEST(RequireJsonField, NamesTheFieldThatIsMissingOrOfAnotherType) {
     const char* key;
     json_type type;
   };
-  const Case cases[] = {{"phrases", json_type_array}, {"data", json_type_array}, {"kind", json_type_string},
-                        {"n", json_type_string}};
+  const Case cases[] = {
+      {"phrases", json_type_array}, {"data", json_type_array}, {"kind", json_type_string}, {"n", json_type_string}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     try {
