@@ -46,6 +46,7 @@ JsonReadError invalidValue(std::string_view found, std::string_view expected);
 JsonReadError invalidLength(std::size_t length, std::string_view expected);
 // "invalid length N, expected M elements in sequence" (or "1 element").
 JsonReadError invalidSequenceLength(std::size_t length, std::size_t fields);
+// These two echo the name or key as received, control characters written as \u00XX.
 JsonReadError unknownVariant(std::string_view name, std::span<const std::string_view> names);
 JsonReadError unknownField(std::string_view key, std::span<const std::string_view> keys);
 JsonReadError missingField(std::string_view key);

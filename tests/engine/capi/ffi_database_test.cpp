@@ -185,6 +185,13 @@ TEST_F(FfiDatabase, AssociatedCollections) {
       {R"( {"order":"source"} )", 0, "", kBySource},
       {"", 1, "invalid associated collection request: EOF while parsing a value at line 1 column 0", ""},
       {R"({"order":null})", 1, "invalid associated collection request: expected value at line 1 column 10", ""},
+      // Control characters in an echoed key or name are escaped; other text stays as received.
+      {R"({"\u0000x":1})", 1,
+       "invalid associated collection request: unknown field `\\u0000x`, expected `order` at line 1 column 10", ""},
+      {R"({"order":"\u001b[2J\u007f中"})", 1,
+       "invalid associated collection request: unknown variant `\\u001B[2J\\u007F中`, expected `display` or `source` "
+       "at line 1 column 29",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
