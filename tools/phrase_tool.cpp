@@ -1,9 +1,10 @@
 // phrase_tool.cpp — the command dispatcher and the list and editing commands.
 #include "tools/phrase_tool.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <iostream>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,8 +27,8 @@ constexpr char kMissingCommand[] = "缺少指令：list/readings/add/remove/upda
 constexpr char kUnknownCommand[] = "無效指令；可用 list/readings/add/remove/update/reset-learning/export/import";
 constexpr char kBadArguments[] = "無效指令或參數；可用 list/readings/add/remove/update/reset-learning/export/import";
 
-const std::set<std::string_view> kCommandWords = {"list",   "readings",       "add",    "remove",
-                                                  "update", "reset-learning", "export", "import"};
+constexpr std::array<std::string_view, 8> kCommandWords = {"list",   "readings",       "add",    "remove",
+                                                           "update", "reset-learning", "export", "import"};
 
 void listPhrasesCommand(QuillmarkSession& session, bool asJson) {
   const UserDataDocument userData = fetchUserData(session);
@@ -86,7 +87,8 @@ void resetLearning(QuillmarkSession& session) {
 int runCommand(int argc, char** argv) {
   if (argc < 2) throw std::runtime_error(kMissingCommand);
   const std::string_view word = argv[1];
-  if (kCommandWords.count(word) == 0) throw std::runtime_error(kUnknownCommand);
+  if (std::find(kCommandWords.begin(), kCommandWords.end(), word) == kCommandWords.end())
+    throw std::runtime_error(kUnknownCommand);
 
   const std::string modelPath = modelPathFromEnvironment();
   QuillmarkSession session(modelPath, QuillmarkSession::defaultUserDatabasePath(), linux_ime::QuillmarkConfig(),
