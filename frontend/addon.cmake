@@ -3,6 +3,7 @@
 find_package(Fcitx5Utils REQUIRED)
 find_package(Fcitx5Core REQUIRED)
 pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
+pkg_get_variable(TINKLE_FCITX_LIBDIR Fcitx5Core libdir)
 include(GNUInstallDirs)
 
 # Everything but the entry point, as a library the tests link too.
@@ -43,13 +44,44 @@ configure_file(${TINKLE_FCITX_SOURCE_DIR}/addon/marigold-tinkle.conf.in ${TINKLE
                @ONLY)
 file(COPY ${TINKLE_INPUT_METHOD_FILES} DESTINATION ${TINKLE_FCITX_DATA_DIR}/inputmethod)
 
-# Installed beside Fcitx's own addons when the prefix is Fcitx's; elsewhere the daemon
-# does not search the addon directory, so the .conf names the library by its full path.
-if(NOT FCITX_INSTALL_USE_FCITX_SYS_PATHS)
-  set(TINKLE_ADDON_LIBRARY ${FCITX_INSTALL_ADDONDIR}/marigold-tinkle)
+# The daemon looks for addon libraries only in its own addon directory, so the library
+# goes there whatever the prefix; the .conf files go under the prefix's data directory,
+# which the daemon searches through XDG_DATA_DIRS.
+set(TINKLE_FCITX_ADDON_DIR ${TINKLE_FCITX_LIBDIR}/fcitx5 CACHE PATH "Where the Fcitx 5 daemon loads addon libraries from")
+install(TARGETS marigold-tinkle LIBRARY DESTINATION ${TINKLE_FCITX_ADDON_DIR} COMPONENT marigold-tinkle)
+install(FILES ${TINKLE_FCITX_DATA_DIR}/addon/marigold-tinkle.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/fcitx5/addon
+        COMPONENT marigold-tinkle)
+install(FILES ${TINKLE_INPUT_METHOD_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/fcitx5/inputmethod
+        COMPONENT marigold-tinkle)
+
+# The daemon test loads the addon into the real fcitx5, which is not built with the
+# sanitizers and cannot load a sanitized library; a sanitized build therefore also
+# builds a plain copy of the same sources for that test.
+if(TINKLE_SANITIZE AND TINKLE_BUILD_TESTS)
+  pkg_check_modules(PLAIN_JSONC REQUIRED IMPORTED_TARGET json-c)
+  pkg_check_modules(PLAIN_PANGOFT2 REQUIRED IMPORTED_TARGET pangoft2)
+  set(plain_sources ${CMAKE_CURRENT_SOURCE_DIR}/fcitx5_engine.cpp)
+  foreach(library quillmark_json quillmark_messages quillmark_storage quillmark_composition quillmark_session
+                  quillmark_capi tinkle_linux_ime tinkle_frontend_config tinkle_frontend)
+    get_target_property(library_sources ${library} SOURCES)
+    get_target_property(library_dir ${library} SOURCE_DIR)
+    foreach(source ${library_sources})
+      if(NOT IS_ABSOLUTE ${source})
+        set(source ${library_dir}/${source})
+      endif()
+      list(APPEND plain_sources ${source})
+    endforeach()
+  endforeach()
+  add_library(marigold-tinkle-plain MODULE ${plain_sources})
+  target_include_directories(marigold-tinkle-plain PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(marigold-tinkle-plain PRIVATE -fno-sanitize=all -g0)
+  target_link_options(marigold-tinkle-plain PRIVATE -fno-sanitize=all
+                      -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/addon.map -Wl,--no-undefined)
+  target_link_libraries(marigold-tinkle-plain PRIVATE Fcitx5::Core Fcitx5::Config Fcitx5::Utils PkgConfig::CANBERRA
+                        PkgConfig::PLAIN_JSONC PkgConfig::PLAIN_PANGOFT2 PkgConfig::SQLITE3)
+  set_target_properties(marigold-tinkle-plain PROPERTIES OUTPUT_NAME marigold-tinkle PREFIX ""
+                        CXX_VISIBILITY_PRESET hidden LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/addon-plain)
+  set(TINKLE_PLAIN_ADDON $<TARGET_FILE:marigold-tinkle-plain> CACHE INTERNAL "Unsanitized addon for the daemon test")
+else()
+  set(TINKLE_PLAIN_ADDON "" CACHE INTERNAL "Unsanitized addon for the daemon test")
 endif()
-configure_file(${TINKLE_FCITX_SOURCE_DIR}/addon/marigold-tinkle.conf.in
-               ${CMAKE_CURRENT_BINARY_DIR}/install/marigold-tinkle.conf @ONLY)
-install(TARGETS marigold-tinkle LIBRARY DESTINATION ${FCITX_INSTALL_ADDONDIR})
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/install/marigold-tinkle.conf DESTINATION ${FCITX_INSTALL_PKGDATADIR}/addon)
-install(FILES ${TINKLE_INPUT_METHOD_FILES} DESTINATION ${FCITX_INSTALL_PKGDATADIR}/inputmethod)

@@ -8,6 +8,7 @@
 #include <fcitx/inputcontextmanager.h>
 #include <fcitx/inputmethodengine.h>
 #include <fcitx/inputmethodentry.h>
+#include <fcitx/inputmethodmanager.h>
 #include <fcitx/instance.h>
 
 #include <exception>
@@ -144,6 +145,9 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
 
   void applyConfig() {
     correctOptions(config_);
+    // Loaded at daemon start-up, the addon comes before the input-method groups, and
+    // no context can use one of its input methods yet.
+    if (instance_->inputMethodManager().groupCount() == 0) return;
     instance_->inputContextManager().foreach([this](fcitx::InputContext* ic) {
       const std::string inputMethod = instance_->inputMethod(ic);
       if (isOwnInputMethod(inputMethod)) configure(stateOf(*ic, false), inputMethod);

@@ -7,6 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libsqlite3-dev libjson-c-dev libpango1.0-dev libcanberra-dev
   libfcitx5core-dev libfcitx5config-dev libfcitx5utils-dev fcitx5-modules fcitx5-modules-dev
+  fcitx5 fonts-arphic-uming
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   rime-essay rime-data-terra-pinyin libcangjie2-data opencc libopencc1.1

@@ -60,7 +60,10 @@ void RecordingContext::forwardKeyImpl(const fcitx::ForwardKeyEvent& event) {
 
 AddonHarness::AddonHarness(const HarnessData& data) {
   prepareFcitxEnvironment();
-  std::filesystem::remove_all(std::string(std::getenv("FCITX_CONFIG_HOME")));
+  const std::string configHome = std::getenv("FCITX_CONFIG_HOME");
+  fs::remove_all(configHome);
+  fs::create_directories(configHome + "/conf");
+  writeFile(configHome + "/conf/marigold-tinkle.conf", data.options);
   if (data.realDataDir.empty()) {
     fs::create_directories(dir_.file("data/associated-phrases"));
     if (data.withModel) {
@@ -99,6 +102,15 @@ AddonHarness::AddonHarness(const HarnessData& data) {
 AddonHarness::~AddonHarness() {
   context_.reset();
   instance_.reset();
+}
+
+void AddonHarness::reloadOptions(std::string_view ini) {
+  writeFile(std::string(std::getenv("FCITX_CONFIG_HOME")) + "/conf/marigold-tinkle.conf", ini);
+  engine().reloadConfig();
+}
+
+fcitx::InputMethodEngine& AddonHarness::engine() {
+  return *instance_->inputMethodEngine("marigold-tinkle-bopomofo");
 }
 
 void AddonHarness::switchTo(const std::string& inputMethod) {

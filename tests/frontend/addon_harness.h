@@ -34,9 +34,10 @@ class RecordingContext final : public fcitx::InputContext {
 
 // Where the harness's data directory takes its files from.
 struct HarnessData {
-  std::string modelEdit;  // SQL run on the test model after its script
+  std::string modelEdit = {};  // SQL run on the test model after its script
   bool withModel = true;
-  std::string realDataDir;  // when set, the generated data directory is used instead
+  std::string realDataDir = {};  // when set, the generated data directory is used instead
+  std::string options = {};  // text of conf/marigold-tinkle.conf, read at start-up
 };
 
 class AddonHarness {
@@ -48,6 +49,11 @@ class AddonHarness {
   RecordingContext& context() { return *context_; }
   const TempDir& dir() const { return dir_; }
   const std::string& dataDir() const { return dataDir_; }
+
+  // Writes the options file and has the addon reload it.
+  void reloadOptions(std::string_view ini);
+  // The addon's engine, as Fcitx holds it.
+  fcitx::InputMethodEngine& engine();
 
   // Makes `inputMethod` the context's current input method.
   void switchTo(const std::string& inputMethod);

@@ -3,20 +3,94 @@
 #include <gtest/gtest.h>
 
 #include <fcitx-utils/key.h>
+#include <fcitx/inputpanel.h>
+
+#include <string>
+#include <vector>
 
 #include "tests/frontend/addon_harness.h"
 
 namespace tinkle::test_support {
 namespace {
 
-TEST(AddonTyping, SmartBopomofoComposesAndCommitsOnReturn) {
+using Words = std::vector<std::string>;
+
+TEST(AddonTyping, EveryLayoutTypesTheSameSentence) {
+  struct Case {
+    std::string layout;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"Standard", "su3cl3"}, {"ETen", "ne3hz3"},        {"ETen26", "nejhzj"},
+      {"Hsu", "nefhwf"},      {"HanyuPinyin", "ni3hao3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    AddonHarness harness({.options = "BopomofoLayout=" + c.layout + "\n"});
+    harness.type(c.keys);
+    EXPECT_EQ(harness.preedit(), "你好");
+    harness.type("<Return>");
+    EXPECT_EQ(harness.context().committed, "你好");
+  }
+}
+
+TEST(AddonTyping, CandidatesAreChosenBySelectionKeyOrByClick) {
   AddonHarness harness;
-  harness.type("su3cl3");
-  EXPECT_EQ(harness.preedit(), "你好");
-  EXPECT_EQ(harness.context().committed, "");
+  harness.type("5j/ <Down>");  // ㄓㄨㄥ, then the candidate list
+  ASSERT_EQ(harness.candidates(), (Words{"中", "忠", "鐘"}));
+  harness.type("2<Return>");
+  EXPECT_EQ(harness.context().committed, "忠");
+
+  harness.context().committed.clear();
+  harness.type("jp6<Down>");  // ㄨㄣˊ
+  const Words candidates = harness.candidates();
+  ASSERT_GE(candidates.size(), 2u);
+  harness.clickCandidate(1);
   harness.type("<Return>");
-  EXPECT_EQ(harness.context().committed, "你好");
-  EXPECT_EQ(harness.preedit(), "");
+  EXPECT_EQ(harness.context().committed, candidates[1]);
+}
+
+TEST(AddonTyping, StaleCandidateClicksAreIgnored) {
+  AddonHarness harness;
+  harness.type("jp6<Down>");
+  auto list = harness.context().inputPanel().candidateList();
+  ASSERT_TRUE(list);
+  harness.type("<Down>");  // redraws: the words above belong to an older drawing
+  list->candidate(1).select(&harness.context());
+  harness.type("<Escape><Escape><Escape>");
+  EXPECT_EQ(harness.context().committed, "");
+}
+
+TEST(AddonTyping, TableMethodsCommitTheirCharacters) {
+  AddonHarness harness;
+  harness.switchTo("marigold-tinkle-cangjie");
+  harness.type("ab");
+  EXPECT_EQ(harness.preedit(), "日月");  // the radicals' key names
+  harness.type("<space>");
+  EXPECT_EQ(harness.context().committed, "明");
+
+  harness.context().committed.clear();
+  harness.switchTo("marigold-tinkle-simplex");
+  harness.type("ab");
+  ASSERT_EQ(harness.candidates(), (Words{"明", "閒"}));
+  harness.type("2");
+  EXPECT_EQ(harness.context().committed, "閒");
+}
+
+TEST(AddonTyping, SimplifiedOutputConvertsCommits) {
+  AddonHarness harness({.options = "TraditionalToSimplified=True\n"});
+  harness.type("ap7<Return>");  // ㄇㄣ˙
+  EXPECT_EQ(harness.context().committed, "们");
+}
+
+TEST(AddonTyping, KeysTheMethodDoesNotUseReachTheApplication) {
+  AddonHarness harness;
+  EXPECT_FALSE(harness.tap(fcitx::Key("F1")));
+  EXPECT_FALSE(harness.tap(fcitx::Key("Control+a")));
+  EXPECT_FALSE(harness.tap(fcitx::Key("Return")));  // nothing being composed
+  harness.type("su3");
+  EXPECT_FALSE(harness.tap(fcitx::Key("F1")));
+  EXPECT_EQ(harness.preedit(), "你");
 }
 
 }  // namespace

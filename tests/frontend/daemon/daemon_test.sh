@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Installs the addon from a build tree into a scratch root, starts the real fcitx5
+# daemon headless on it (no display, no D-Bus: every other addon disabled) and checks
+# its log: the addon loaded and Fcitx kept the three input methods of the profile.
+# Usage: daemon_test.sh <build dir> [<unsanitized addon library>]
+set -euo pipefail
+build=$1
+plain=${2:-}
+command -v fcitx5 >/dev/null || { echo "fcitx5 is not installed"; exit 1; }
+
+scratch=$(mktemp -d)
+daemon=""
+cleanup() {
+  if [ -n "$daemon" ] && kill -0 "$daemon" 2>/dev/null; then kill -9 "$daemon" 2>/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+DESTDIR=$scratch/root cmake --install "$build" --component marigold-tinkle >/dev/null
+library=$(find "$scratch/root" -name marigold-tinkle.so)
+conf=$(find "$scratch/root" -path '*/fcitx5/addon/marigold-tinkle.conf')
+[ -n "$library" ] && [ -n "$conf" ] || { echo "install did not place the addon"; exit 1; }
+# The daemon cannot load a sanitized library; use the plain build of the same sources.
+if [ -n "$plain" ]; then cp "$plain" "$library"; fi
+datadir=$(dirname "$(dirname "$(dirname "$conf")")")
+
+# A tiny data directory: the dictionaries the addon loads at start-up.
+data=$scratch/data
+mkdir -p "$data/associated-phrases" "$scratch/config/fcitx5" "$scratch/home"
+printf '%%chardef begin\n書 书\n%%chardef end\n' >"$data/tc2sc.cin"
+printf 'source\tdisplay\nFernbridge\t常用\n' >"$data/associated-phrases/display-names.tsv"
+printf '中文 9\n' >"$data/associated-phrases/Fernbridge.occ"
+cat >"$scratch/config/fcitx5/profile" <<'PROFILE'
+[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=marigold-tinkle-bopomofo
+
+[Groups/0/Items/0]
+Name=marigold-tinkle-bopomofo
+Layout=
+
+[Groups/0/Items/1]
+Name=marigold-tinkle-cangjie
+Layout=
+
+[Groups/0/Items/2]
+Name=marigold-tinkle-simplex
+Layout=
+
+[GroupOrder]
+0=Default
+PROFILE
+
+log=$scratch/fcitx5.log
+env -i PATH="$PATH" HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/home/data" \
+  XDG_DATA_DIRS="$datadir:/usr/local/share:/usr/share" \
+  FCITX_ADDON_DIRS="$(dirname "$library"):$(pkg-config --variable=libdir Fcitx5Core)/fcitx5" \
+  MARIGOLD_TINKLE_DATA_DIR="$data" \
+  fcitx5 --disable=all --enable=marigold-tinkle </dev/null >"$log" 2>&1 &
+daemon=$!
+
+# Input methods are checked right after the addons load; wait for that, at most 20 s.
+for _ in $(seq 200); do
+  grep -q "Couldn't find\|inputmethodmanager" "$log" 2>/dev/null && break
+  kill -0 "$daemon" 2>/dev/null || break
+  sleep 0.1
+done
+sleep 0.5
+kill -TERM "$daemon" 2>/dev/null || true
+for _ in $(seq 50); do kill -0 "$daemon" 2>/dev/null || break; sleep 0.1; done
+
+status=0
+expect() { grep -q "$1" "$log" || { echo "missing from the log: $1"; status=1; }; }
+refuse() { if grep -q "$1" "$log"; then echo "unexpected in the log: $1"; status=1; fi; }
+expect "Loaded addon marigold-tinkle"
+refuse "Could not load addon marigold-tinkle"
+refuse "is not valid. Removed."
+refuse "is empty. Removed."
+if [ $status -ne 0 ]; then cat "$log"; fi
+exit $status
