@@ -36,6 +36,7 @@ class RecordingContext final : public fcitx::InputContext {
 struct HarnessData {
   std::string modelEdit = {};  // SQL run on the test model after its script
   bool withModel = true;
+  bool withSimplifiedTable = true;
   std::string realDataDir = {};  // when set, the generated data directory is used instead
   std::string options = {};  // text of conf/marigold-tinkle.conf, read at start-up
 };
