@@ -321,10 +321,10 @@ JsonResult<void> JsonReader::endArray() {
     ++pos_;
     return {};
   }
-  if (*peek == ',') {
-    ++pos_;
-    if (peekAfterWhitespace() == ']') return errorAtNext("trailing comma");
-  }
+  // Only a comma means more elements than the record has fields.
+  if (*peek != ',') return errorAtNext("expected `,` or `]`");
+  ++pos_;
+  if (peekAfterWhitespace() == ']') return errorAtNext("trailing comma");
   return errorAtNext("trailing characters");
 }
 

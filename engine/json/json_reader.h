@@ -48,7 +48,8 @@ class JsonReader {
   // Array steps, after "[" has been taken: true when an element follows (the
   // reader then stands before it), false at "]" (not taken).
   JsonResult<bool> nextElement(bool& first);
-  // Takes the closing "]" ("trailing characters"/"trailing comma" otherwise).
+  // Takes the closing "]". Otherwise: "trailing characters" at an element after
+  // a comma, "trailing comma" at a comma before "]", "expected `,` or `]`" else.
   JsonResult<void> endArray();
   // Object steps, after "{" has been taken: the next key, or none at "}".
   JsonResult<std::optional<std::string>> nextKey(bool& first);

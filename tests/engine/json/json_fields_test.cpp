@@ -129,6 +129,8 @@ TEST(JsonFields, ErrorPositionsFollowWhereTheReaderStands) {
       // Too many elements: at the first byte of the extra one, counted.
       {R"(["a","b",  "c"])", pair, "trailing characters at line 1 column 12"},
       {"[\"a\",\"b\",\n\"c\"]", pair, "trailing characters at line 2 column 1"},
+      // Anything but a comma after the last field: the separator is missing.
+      {R"(["a","b" "c"])", pair, "expected `,` or `]` at line 1 column 10"},
       // A scalar of the wrong kind: after the value, not the whitespace after it.
       {R"({"qstring": true ,"current":"b"})", pair, "invalid type: boolean `true`, expected a string at line 1 column 16"},
       {R"({"qstring":"中","current":-2.50})", pair,

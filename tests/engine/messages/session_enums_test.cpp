@@ -112,6 +112,7 @@ TEST(SessionOptions, BehaviorAndLearningRecords) {
       {"[true]", "ok", "ok"},
       {"[true,false,true]", "trailing characters at line 1 column 13",
        "invalid length 3, expected 2 elements in sequence"},
+      {"[true,false true]", "expected `,` or `]` at line 1 column 13", ""},
       {R"({"literal_keypad":1})", "invalid type: integer `1`, expected a boolean at line 1 column 19",
        "invalid type: integer `1`, expected a boolean"},
       {R"({"literal_keypad":"no"})", "invalid type: string \"no\", expected a boolean at line 1 column 22",
