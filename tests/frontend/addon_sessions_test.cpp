@@ -1,0 +1,97 @@
+// When a context's session is built and replaced: option changes, retries after a
+// failure, the configuration tool, and the panel's layout and click behaviours.
+#include <gtest/gtest.h>
+
+#include <fcitx-config/rawconfig.h>
+#include <fcitx-utils/key.h>
+#include <fcitx/event.h>
+#include <fcitx/inputmethodengine.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/frontend/addon_harness.h"
+#include "tests/support/model_fixture.h"
+
+namespace tinkle::test_support {
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(AddonSessions, ALayoutChangeReachesTypingOnceTheCompositionEnds) {
+  AddonHarness harness;
+  harness.type("su3");
+  harness.reloadOptions("BopomofoLayout=ETen\n");
+  harness.type("n");  // commits what the Standard session composed; an ETen one takes over
+  EXPECT_EQ(harness.context().committed, "你");
+  harness.type("e3<Return>");
+  EXPECT_EQ(harness.context().committed, "你你");
+}
+
+TEST(AddonSessions, AFailedSessionIsRetriedOnlyAfterAnOptionChange) {
+  AddonHarness harness({.withModel = false});
+  harness.tap(fcitx::Key("s"));
+  TempDir modelDir;
+  std::filesystem::copy_file(buildTestModel(modelDir), harness.dataDir() + "/smart-mandarin.db");
+  harness.type("su3<Return>");
+  EXPECT_EQ(harness.context().committed, "");  // same generation: no new attempt
+  harness.reloadOptions("[SmartMandarin]\nUseBigrams=False\n");
+  harness.type("su3<Return>");
+  EXPECT_EQ(harness.context().committed, "你");
+  EXPECT_EQ(harness.auxDown(), "");
+}
+
+TEST(AddonSessions, TheConfigurationToolChangesTypingAndTheFile) {
+  AddonHarness harness;
+  fcitx::RawConfig tree;
+  tree.setValueByPath("General/TraditionalToSimplified", "True");
+  harness.engine().setConfig(tree);
+  harness.type("ap7<Return>");
+  EXPECT_EQ(harness.context().committed, "们");
+  fcitx::RawConfig shown;
+  harness.engine().getConfig()->save(shown);
+  EXPECT_EQ(*shown.valueByPath("General/TraditionalToSimplified"), "True");
+}
+
+TEST(AddonSessions, HorizontalListsMoveTheHighlightWithLeftAndRight) {
+  AddonHarness harness({.options = "CandidateWindowStyle=Horizontal\n"});
+  harness.type("jp6<Down>");
+  ASSERT_EQ(harness.candidateCursor(), 0);
+  harness.type("<Right>");
+  EXPECT_EQ(harness.candidateCursor(), 1);
+  harness.type("<Left>");
+  EXPECT_EQ(harness.candidateCursor(), 0);
+}
+
+TEST(AddonSessions, AngleBracketsPageOnlyWhileCandidatesAreShown) {
+  AddonHarness harness;
+  harness.type("jp6<Down>");
+  const Words firstPage = harness.candidates();
+  harness.type(">");
+  EXPECT_EQ(harness.candidates(), firstPage);  // a single page: paging keeps it
+  harness.type("1<Return><less>");  // nothing shown: typed as it is
+  EXPECT_EQ(harness.context().committed, firstPage[0] + "<");
+}
+
+TEST(AddonSessions, AClickInTheCompositionOpensItsCandidates) {
+  AddonHarness harness;
+  harness.type("su3cl3");
+  ASSERT_TRUE(harness.candidates().empty());
+  fcitx::InvokeActionEvent click(fcitx::InvokeActionEvent::Action::LeftClick, 0, &harness.context());
+  harness.context().invokeAction(click);
+  EXPECT_TRUE(click.filtered());
+  EXPECT_FALSE(harness.candidates().empty());
+}
+
+TEST(AddonSessions, ResetDiscardsTheComposition) {
+  AddonHarness harness;
+  harness.type("su3");
+  harness.context().reset();
+  EXPECT_EQ(harness.preedit(), "");
+  harness.type("cl3<Return>");
+  EXPECT_EQ(harness.context().committed, "好");
+}
+
+}  // namespace
+}  // namespace tinkle::test_support
