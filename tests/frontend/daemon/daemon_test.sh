@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the addon from a build tree into a scratch root, starts the real fcitx5
 # daemon headless on it (no display, no D-Bus: every other addon disabled) and checks
-# its log: the addon loaded and Fcitx kept the three input methods of the profile.
+# its log: the addon loaded and Fcitx kept the three input methods of the profile;
+# then once more without fonts, where the addon warns that no Chinese can be drawn.
 # Usage: daemon_test.sh <build dir> [<unsanitized addon library>]
 set -euo pipefail
 build=$1
@@ -52,30 +53,45 @@ Layout=
 0=Default
 PROFILE
 
-log=$scratch/fcitx5.log
-env -i PATH="$PATH" HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/home/data" \
-  XDG_DATA_DIRS="$datadir:/usr/local/share:/usr/share" \
-  FCITX_ADDON_DIRS="$(dirname "$library"):$(pkg-config --variable=libdir Fcitx5Core)/fcitx5" \
-  MARIGOLD_TINKLE_DATA_DIR="$data" \
-  fcitx5 --disable=all --enable=marigold-tinkle </dev/null >"$log" 2>&1 &
-daemon=$!
-
-# Input methods are checked right after the addons load; wait for that, at most 20 s.
-for _ in $(seq 200); do
-  grep -q "Couldn't find\|inputmethodmanager" "$log" 2>/dev/null && break
-  kill -0 "$daemon" 2>/dev/null || break
-  sleep 0.1
-done
-sleep 0.5
-kill -TERM "$daemon" 2>/dev/null || true
-for _ in $(seq 50); do kill -0 "$daemon" 2>/dev/null || break; sleep 0.1; done
+# Starts the daemon with extra environment settings, waits until it has checked its
+# input methods (at most 20 s), stops it by its pid and leaves its output in $1.
+run_daemon() {
+  local log=$1
+  shift
+  env -i PATH="$PATH" HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/home/data" \
+    XDG_DATA_DIRS="$datadir:/usr/local/share:/usr/share" \
+    FCITX_ADDON_DIRS="$(dirname "$library"):$(pkg-config --variable=libdir Fcitx5Core)/fcitx5" \
+    MARIGOLD_TINKLE_DATA_DIR="$data" "$@" \
+    fcitx5 --disable=all --enable=marigold-tinkle </dev/null >"$log" 2>&1 &
+  daemon=$!
+  for _ in $(seq 200); do
+    grep -q "Couldn't find\|inputmethodmanager" "$log" 2>/dev/null && break
+    kill -0 "$daemon" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 0.5
+  kill -TERM "$daemon" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$daemon" 2>/dev/null || break; sleep 0.1; done
+}
 
 status=0
-expect() { grep -q "$1" "$log" || { echo "missing from the log: $1"; status=1; }; }
-refuse() { if grep -q "$1" "$log"; then echo "unexpected in the log: $1"; status=1; fi; }
-expect "Loaded addon marigold-tinkle"
-refuse "Could not load addon marigold-tinkle"
-refuse "is not valid. Removed."
-refuse "is empty. Removed."
+expect() { grep -q "$2" "$1" || { echo "missing from the log: $2"; status=1; }; }
+refuse() { if grep -q "$2" "$1"; then echo "unexpected in the log: $2"; status=1; fi; }
+
+log=$scratch/fcitx5.log
+run_daemon "$log"
+expect "$log" "Loaded addon marigold-tinkle"
+refuse "$log" "Could not load addon marigold-tinkle"
+refuse "$log" "is not valid. Removed."
+refuse "$log" "is empty. Removed."
+refuse "$log" "No installed font can draw Traditional Chinese"
 if [ $status -ne 0 ]; then cat "$log"; fi
+
+# Without any font the addon still loads, and says why no Chinese will show.
+printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' "$scratch/fontcache" >"$scratch/fonts.conf"
+nofont_log=$scratch/fcitx5-nofont.log
+run_daemon "$nofont_log" FONTCONFIG_FILE="$scratch/fonts.conf"
+expect "$nofont_log" "Loaded addon marigold-tinkle"
+expect "$nofont_log" "No installed font can draw Traditional Chinese"
+if [ $status -ne 0 ]; then cat "$nofont_log"; fi
 exit $status
