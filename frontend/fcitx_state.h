@@ -3,6 +3,7 @@
 // Chinese/English and full-width modes, and the mode-toggle bookkeeping.
 #pragma once
 
+#include <fcitx-utils/trackableobject.h>
 #include <fcitx/candidatelist.h>
 #include <fcitx/inputcontext.h>
 #include <fcitx/inputcontextproperty.h>
@@ -28,7 +29,9 @@ struct ShiftPress {
   std::chrono::steady_clock::time_point pressedAt;
 };
 
-struct FcitxState final : fcitx::InputContextProperty {
+// Trackable, so candidate words left in a panel can tell that their state is gone
+// (the addon was unloaded while the context lives on).
+struct FcitxState final : fcitx::InputContextProperty, fcitx::TrackableObject<FcitxState> {
   explicit FcitxState(fcitx::InputContext& context) : inputContext(&context) {}
 
   // Declared first so it is destroyed last, after the references it may use.

@@ -19,14 +19,14 @@ class CandidateWord final : public fcitx::CandidateWord {
  public:
   CandidateWord(FcitxState& state, std::size_t index, std::uint64_t panelSerial, std::string text)
       : fcitx::CandidateWord(fcitx::Text(std::move(text))),
-        state_(&state),
+        state_(state.watch()),
         index_(index),
         panelSerial_(panelSerial),
         context_(state.inputContext->watch()) {}
 
   void select(fcitx::InputContext* inputContext) const override {
-    if (!context_.isValid() || context_.get() != inputContext) return;
-    FcitxState& state = *state_;
+    if (!context_.isValid() || context_.get() != inputContext || !state_.isValid()) return;
+    FcitxState& state = *state_.get();
     if (state.applying || !state.session) return;
     if (panelSerial_ != 0 && panelSerial_ != state.panelSerial) return;
     if (!state.associatedList.empty()) {
@@ -37,7 +37,7 @@ class CandidateWord final : public fcitx::CandidateWord {
   }
 
  private:
-  FcitxState* state_;
+  fcitx::TrackableObjectReference<FcitxState> state_;
   std::size_t index_;
   std::uint64_t panelSerial_;
   fcitx::TrackableObjectReference<fcitx::InputContext> context_;

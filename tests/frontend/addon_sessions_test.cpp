@@ -4,8 +4,10 @@
 
 #include <fcitx-config/rawconfig.h>
 #include <fcitx-utils/key.h>
+#include <fcitx/addonmanager.h>
 #include <fcitx/event.h>
 #include <fcitx/inputmethodengine.h>
+#include <fcitx/inputpanel.h>
 
 #include <filesystem>
 #include <string>
@@ -91,6 +93,16 @@ TEST(AddonSessions, ResetDiscardsTheComposition) {
   EXPECT_EQ(harness.preedit(), "");
   harness.type("cl3<Return>");
   EXPECT_EQ(harness.context().committed, "好");
+}
+
+TEST(AddonSessions, UnloadingTheAddonDropsCompositionsWithoutCommitting) {
+  AddonHarness harness;
+  harness.type("jp6<Down>");
+  auto list = harness.context().inputPanel().candidateList();
+  ASSERT_TRUE(list);
+  harness.instance().addonManager().unload();  // the states, and their sessions, go with it
+  list->candidate(0).select(&harness.context());  // a word drawn before: ignored
+  EXPECT_EQ(harness.context().committed, "");
 }
 
 }  // namespace
