@@ -37,8 +37,8 @@ using tinkle::linux_ime::CinDictionary;
 SharedDictionaries loadDictionaries() {
   SharedDictionaries dictionaries;
   dictionaries.simplifiedTable = std::make_shared<const CinDictionary>(CinDictionary::load(dataFile("tc2sc.cin")));
-  dictionaries.associatedPhrases =
-      std::make_shared<const AssociatedPhraseDictionary>(AssociatedPhraseDictionary::load(dataFile("associated-phrases")));
+  dictionaries.associatedPhrases = std::make_shared<const AssociatedPhraseDictionary>(
+      AssociatedPhraseDictionary::load(dataFile("associated-phrases")));
   return dictionaries;
 }
 
@@ -52,9 +52,9 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
                       "install one such as fonts-noto-cjk or fonts-arphic-uming";
     }
     instance_->inputContextManager().registerProperty("marigoldTinkleState", &stateFactory_);
-    modeToggleWatcher_ = instance_->watchEvent(
-        fcitx::EventType::InputContextKeyEvent, fcitx::EventWatcherPhase::PreInputMethod,
-        [this](fcitx::Event& event) { watchModeToggle(static_cast<fcitx::KeyEvent&>(event)); });
+    modeToggleWatcher_ =
+        instance_->watchEvent(fcitx::EventType::InputContextKeyEvent, fcitx::EventWatcherPhase::PreInputMethod,
+                              [this](fcitx::Event& event) { watchModeToggle(static_cast<fcitx::KeyEvent&>(event)); });
     switchWatcher_ = instance_->watchEvent(
         fcitx::EventType::InputContextSwitchInputMethod, fcitx::EventWatcherPhase::PreInputMethod,
         [this](fcitx::Event& event) { watchSwitch(static_cast<fcitx::InputContextSwitchInputMethodEvent&>(event)); });
@@ -148,7 +148,7 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
     // Loaded at daemon start-up, the addon comes before the input-method groups, and
     // no context can use one of its input methods yet.
     if (instance_->inputMethodManager().groupCount() == 0) return;
-    instance_->inputContextManager().foreach([this](fcitx::InputContext* ic) {
+    instance_->inputContextManager().foreach ([this](fcitx::InputContext* ic) {
       const std::string inputMethod = instance_->inputMethod(ic);
       if (isOwnInputMethod(inputMethod)) configure(stateOf(*ic, false), inputMethod);
       return true;

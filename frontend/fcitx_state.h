@@ -44,7 +44,7 @@ struct FcitxState final : fcitx::InputContextProperty, fcitx::TrackableObject<Fc
   std::uint64_t sessionGeneration = 0;    // generation the live session was built for
   std::shared_ptr<const linux_ime::AssociatedPhraseDictionary> associatedPhrases;
   std::shared_ptr<const linux_ime::CinDictionary> simplifiedTable;
-  std::vector<std::string> enabledCollections;  // sorted by bytes
+  std::vector<std::string> enabledCollections;    // sorted by bytes
   linux_ime::CandidatePredicate candidateFilter;  // empty: each session checks font coverage
   AssociatedList associatedList;
   fcitx::InputContext* inputContext;
@@ -52,7 +52,7 @@ struct FcitxState final : fcitx::InputContextProperty, fcitx::TrackableObject<Fc
   bool initialised = false;  // chineseMode has been taken from the options
   bool fullWidth = false;    // mirrors the last view
   bool traditionalToSimplified = false;
-  bool applying = false;  // a result is being applied; nested events do nothing
+  bool applying = false;          // a result is being applied; nested events do nothing
   std::uint64_t panelSerial = 1;  // stamps candidate words; raised at every redraw
   std::string status;             // error text under the candidates
   fcitx::CandidateLayoutHint layoutHint = fcitx::CandidateLayoutHint::Vertical;

@@ -50,7 +50,8 @@ fcitx::Text preeditText(const linux_ime::SessionView& view) {
       view.markedLength <= visible.size() - view.markedStart) {
     const std::size_t end = view.markedStart + view.markedLength;
     if (view.markedStart > 0) text.append(visible.substr(0, view.markedStart), fcitx::TextFormatFlag::Underline);
-    if (view.markedLength > 0) text.append(visible.substr(view.markedStart, view.markedLength), fcitx::TextFormatFlag::HighLight);
+    if (view.markedLength > 0)
+      text.append(visible.substr(view.markedStart, view.markedLength), fcitx::TextFormatFlag::HighLight);
     if (end < visible.size()) text.append(visible.substr(end), fcitx::TextFormatFlag::Underline);
   } else {
     text.append(visible, fcitx::TextFormatFlag::Underline);
@@ -66,7 +67,8 @@ std::unique_ptr<fcitx::CommonCandidateList> candidateList(FcitxState& state, con
   }
   list->setPageSize(candidatePageSize(view));
   fcitx::KeyList keys;
-  for (char label : view.selectionKeyLabels) keys.emplace_back(static_cast<fcitx::KeySym>(static_cast<unsigned char>(label)));
+  for (char label : view.selectionKeyLabels)
+    keys.emplace_back(static_cast<fcitx::KeySym>(static_cast<unsigned char>(label)));
   list->setSelectionKey(keys);
   list->setLayoutHint(state.layoutHint);
   list->setGlobalCursorIndex(static_cast<int>(view.highlight));

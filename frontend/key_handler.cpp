@@ -18,8 +18,7 @@ using linux_ime::KeyInput;
 using linux_ime::KeyKind;
 using linux_ime::SessionView;
 
-constexpr int kSystemModifiers =
-    linux_ime::kControlModifier | linux_ime::kAltModifier | linux_ime::kCommandModifier;
+constexpr int kSystemModifiers = linux_ime::kControlModifier | linux_ime::kAltModifier | linux_ime::kCommandModifier;
 constexpr std::string_view kShiftedDigits = "!@#$%^&*(";
 
 bool isShiftSpace(const KeyInput& input) {
@@ -55,8 +54,8 @@ std::optional<std::size_t> associatedSelectionIndex(const KeyInput& input, bool 
 std::optional<SessionView> handleAssociatedListKey(FcitxState& state, const KeyInput& input) {
   AssociatedList& list = state.associatedList;
   if (input.release) return list.view(state.fullWidth);
-  const bool shiftHeld = (input.modifiers & kSystemModifiers) == 0 &&
-                         (input.modifiers == linux_ime::kShiftModifier || input.shift);
+  const bool shiftHeld =
+      (input.modifiers & kSystemModifiers) == 0 && (input.modifiers == linux_ime::kShiftModifier || input.shift);
   if (auto index = associatedSelectionIndex(input, shiftHeld)) return selectAssociatedPhrase(state, *index);
   if (input.kind == KeyKind::Return || input.kind == KeyKind::Escape || input.kind == KeyKind::Backspace) {
     list.clear();
@@ -82,7 +81,7 @@ void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfi
   KeyInput& input = *classified;
 
   state.layoutHint = *options.candidateWindowStyle == "Horizontal" ? fcitx::CandidateLayoutHint::Horizontal
-                                                                    : fcitx::CandidateLayoutHint::Vertical;
+                                                                   : fcitx::CandidateLayoutHint::Vertical;
   state.traditionalToSimplified = *options.traditionalToSimplified;
   const bool soundOn = *options.playSoundOnTypingError;
 

@@ -12,7 +12,7 @@ namespace {
 
 using fcitx::KeyState;
 
-const fcitx::KeyStates kOtherModifiers{KeyState::Ctrl, KeyState::Alt, KeyState::Hyper,
+const fcitx::KeyStates kOtherModifiers{KeyState::Ctrl,  KeyState::Alt,    KeyState::Hyper,
                                        KeyState::Super, KeyState::Super2, KeyState::Meta};
 const fcitx::KeyStates kToggleModifiers = kOtherModifiers | KeyState::Shift;
 

@@ -122,8 +122,7 @@ bool flushComposition(FcitxState& state, bool resetOnError) {
   if (state.applying) return false;
   fcitx::InputContext* ic = state.inputContext;
   auto alive = ic->watch();
-  if ((!ic->hasFocus() && ic->capabilityFlags().test(fcitx::CapabilityFlag::ClientUnfocusCommit)) ||
-      !state.session) {
+  if ((!ic->hasFocus() && ic->capabilityFlags().test(fcitx::CapabilityFlag::ClientUnfocusCommit)) || !state.session) {
     resetState(state);
     return alive.isValid();
   }

@@ -15,8 +15,7 @@
 namespace tinkle::frontend {
 
 bool isOwnInputMethod(std::string_view uniqueName) {
-  return uniqueName == kBopomofoInputMethod || uniqueName == kCangjieInputMethod ||
-         uniqueName == kSimplexInputMethod;
+  return uniqueName == kBopomofoInputMethod || uniqueName == kCangjieInputMethod || uniqueName == kSimplexInputMethod;
 }
 
 void configureSession(FcitxState& state, std::string_view inputMethod, const TinkleConfig& options,
@@ -61,8 +60,8 @@ void createSessionIfDue(FcitxState& state) {
   }
   state.attemptedGeneration = state.configGeneration;
   try {
-    auto session = std::make_unique<linux_ime::QuillmarkSession>(state.modelPath, state.userDatabasePath,
-                                                                 state.config, state.candidateFilter);
+    auto session = std::make_unique<linux_ime::QuillmarkSession>(state.modelPath, state.userDatabasePath, state.config,
+                                                                 state.candidateFilter);
     (void)session->setFullWidth(state.fullWidth);
     if (!session->lastError().empty()) throw std::runtime_error(session->lastError());
     state.session = std::move(session);

@@ -1,7 +1,6 @@
 // The associated-phrase list offered after a commit outside Smart mode, through Fcitx.
-#include <gtest/gtest.h>
-
 #include <fcitx-utils/key.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -41,11 +40,11 @@ TEST(AddonAssociatedPhrases, ListKeys) {
     Words shown;
   };
   const Case cases[] = {
-      {"Shift+2", true, "們", {}},           // a digit that arrives with Shift
-      {"at", true, "們", {}},                 // the shifted symbol itself
+      {"Shift+2", true, "們", {}},              // a digit that arrives with Shift
+      {"at", true, "們", {}},                   // the shifted symbol itself
       {"Shift+3", true, "", {"你好", "你們"}},  // past the page: beeps, list stays
       {"Escape", true, "", {}},
-      {"BackSpace", false, "", {}},          // closes the list; the application deletes
+      {"BackSpace", false, "", {}},  // closes the list; the application deletes
       {"Down", true, "", {"你好", "你們"}},
   };
   for (const Case& c : cases) {
@@ -66,6 +65,14 @@ TEST(AddonAssociatedPhrases, ADigitWithoutShiftClosesTheListAndTypes) {
   EXPECT_EQ(harness.preedit(), "ㄏ");
   harness.type("l3");  // 好 has one candidate, committed at once
   EXPECT_EQ(harness.context().committed, "你好");
+}
+
+TEST(AddonAssociatedPhrases, SensitiveFieldsGetNone) {
+  AddonHarness harness({.options = kTraditional});
+  harness.context().setCapabilityFlags(
+      fcitx::CapabilityFlag::Sensitive);  // Fcitx keeps input methods out of Password fields
+  commitNi(harness);
+  EXPECT_TRUE(harness.candidates().empty());
 }
 
 TEST(AddonAssociatedPhrases, SmartModeOffersNone) {

@@ -1,9 +1,8 @@
 // What a context shows when it cannot get a session: a missing model, an unusable
 // user-data directory. Keys are swallowed and the reason is on the status line.
-#include <gtest/gtest.h>
-
 #include <fcitx-utils/key.h>
 #include <fcitx/addonmanager.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

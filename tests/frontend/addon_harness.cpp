@@ -36,7 +36,7 @@ void writeFile(const std::string& path, std::string_view text) {
 void prepareFcitxEnvironment() {
   static const TempDir* configHome = [] {
     fcitx::setupTestingEnvironment(TINKLE_ADDON_DIR, {TINKLE_ADDON_DIR}, {TINKLE_FCITX_DATA_DIR});
-    auto* home = new TempDir();  // lives until exit, like Fcitx's path cache
+    auto* home = new TempDir();          // lives until exit, like Fcitx's path cache
     ::unsetenv("SKIP_FCITX_USER_PATH");  // else Fcitx never writes the configuration
     ::setenv("FCITX_CONFIG_HOME", home->file("config").c_str(), 1);
     ::setenv("FCITX_DATA_HOME", home->file("data").c_str(), 1);
@@ -87,10 +87,9 @@ AddonHarness::AddonHarness(const HarnessData& data) {
   instance_->initialize();
 
   fcitx::InputMethodGroup group("Default");
-  group.inputMethodList() = {fcitx::InputMethodGroupItem("keyboard-us"),
-                             fcitx::InputMethodGroupItem("marigold-tinkle-bopomofo"),
-                             fcitx::InputMethodGroupItem("marigold-tinkle-cangjie"),
-                             fcitx::InputMethodGroupItem("marigold-tinkle-simplex")};
+  group.inputMethodList() = {
+      fcitx::InputMethodGroupItem("keyboard-us"), fcitx::InputMethodGroupItem("marigold-tinkle-bopomofo"),
+      fcitx::InputMethodGroupItem("marigold-tinkle-cangjie"), fcitx::InputMethodGroupItem("marigold-tinkle-simplex")};
   group.setDefaultLayout("us");
   instance_->inputMethodManager().setGroup(std::move(group));
 
@@ -109,9 +108,7 @@ void AddonHarness::reloadOptions(std::string_view ini) {
   engine().reloadConfig();
 }
 
-fcitx::InputMethodEngine& AddonHarness::engine() {
-  return *instance_->inputMethodEngine("marigold-tinkle-bopomofo");
-}
+fcitx::InputMethodEngine& AddonHarness::engine() { return *instance_->inputMethodEngine("marigold-tinkle-bopomofo"); }
 
 void AddonHarness::switchTo(const std::string& inputMethod) {
   instance_->setCurrentInputMethod(context_.get(), inputMethod, true);
@@ -148,7 +145,7 @@ void AddonHarness::type(std::string_view script) {
 std::string AddonHarness::preedit() {
   const fcitx::InputPanel& panel = context_->inputPanel();
   return context_->capabilityFlags().test(fcitx::CapabilityFlag::Preedit) ? panel.clientPreedit().toString()
-                                                                           : panel.preedit().toString();
+                                                                          : panel.preedit().toString();
 }
 
 std::string AddonHarness::auxUp() { return context_->inputPanel().auxUp().toString(); }

@@ -38,7 +38,7 @@ struct HarnessData {
   bool withModel = true;
   bool withSimplifiedTable = true;
   std::string realDataDir = {};  // when set, the generated data directory is used instead
-  std::string options = {};  // text of conf/marigold-tinkle.conf, read at start-up
+  std::string options = {};      // text of conf/marigold-tinkle.conf, read at start-up
 };
 
 class AddonHarness {
@@ -67,7 +67,7 @@ class AddonHarness {
   // brackets with optional modifiers ("<space>", "<Shift+space>", "<Control+backslash>").
   void type(std::string_view script);
 
-  std::string preedit();        // client preedit when the context has that capability, else the panel's
+  std::string preedit();  // client preedit when the context has that capability, else the panel's
   std::string auxUp();
   std::string auxDown();
   std::vector<std::string> candidates();  // the candidate list's words, in order

@@ -1,8 +1,7 @@
 // The mode toggles (Shift tap, Ctrl+\), full width, and the commit when the user
 // switches input method, driven through Fcitx with the addon loaded.
-#include <gtest/gtest.h>
-
 #include <fcitx-utils/key.h>
+#include <gtest/gtest.h>
 
 #include "tests/frontend/addon_harness.h"
 
@@ -89,6 +88,16 @@ TEST(AddonModes, SwitchingInputMethodCommitsTheComposition) {
   EXPECT_EQ(harness.context().committed, "中");
   harness.type("ab ");
   EXPECT_EQ(harness.context().committed, "中明");
+}
+
+TEST(AddonModes, AClientThatCommitsOnFocusLossIsLeftToCommit) {
+  AddonHarness harness;
+  harness.context().setCapabilityFlags(fcitx::CapabilityFlag::ClientUnfocusCommit);
+  harness.type("su3");
+  harness.context().focusOut();
+  harness.switchTo("keyboard-us");
+  EXPECT_EQ(harness.context().committed, "");
+  EXPECT_EQ(harness.preedit(), "");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Typing on the generated language data, through Fcitx with the addon loaded.
-#include <gtest/gtest.h>
-
 #include <fcitx-utils/key.h>
+#include <gtest/gtest.h>
 
 #include <string>
 

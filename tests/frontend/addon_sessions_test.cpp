@@ -1,13 +1,12 @@
 // When a context's session is built and replaced: option changes, retries after a
 // failure, the configuration tool, and the panel's layout and click behaviours.
-#include <gtest/gtest.h>
-
 #include <fcitx-config/rawconfig.h>
 #include <fcitx-utils/key.h>
 #include <fcitx/addonmanager.h>
 #include <fcitx/event.h>
 #include <fcitx/inputmethodengine.h>
 #include <fcitx/inputpanel.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -72,7 +71,7 @@ TEST(AddonSessions, AngleBracketsPageOnlyWhileCandidatesAreShown) {
   const Words firstPage = harness.candidates();
   harness.type(">");
   EXPECT_EQ(harness.candidates(), firstPage);  // a single page: paging keeps it
-  harness.type("1<Return><less>");  // nothing shown: typed as it is
+  harness.type("1<Return><less>");             // nothing shown: typed as it is
   EXPECT_EQ(harness.context().committed, firstPage[0] + "<");
 }
 
@@ -100,7 +99,7 @@ TEST(AddonSessions, UnloadingTheAddonDropsCompositionsWithoutCommitting) {
   harness.type("jp6<Down>");
   auto list = harness.context().inputPanel().candidateList();
   ASSERT_TRUE(list);
-  harness.instance().addonManager().unload();  // the states, and their sessions, go with it
+  harness.instance().addonManager().unload();     // the states, and their sessions, go with it
   list->candidate(0).select(&harness.context());  // a word drawn before: ignored
   EXPECT_EQ(harness.context().committed, "");
 }

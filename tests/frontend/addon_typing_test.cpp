@@ -1,9 +1,8 @@
 // End-to-end typing through Fcitx: the built addon in a real Instance, keys driven
 // into a recording input context, on the test model.
-#include <gtest/gtest.h>
-
 #include <fcitx-utils/key.h>
 #include <fcitx/inputpanel.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -21,8 +20,7 @@ TEST(AddonTyping, EveryLayoutTypesTheSameSentence) {
     std::string keys;
   };
   const Case cases[] = {
-      {"Standard", "su3cl3"}, {"ETen", "ne3hz3"},        {"ETen26", "nejhzj"},
-      {"Hsu", "nefhwf"},      {"HanyuPinyin", "ni3hao3"},
+      {"Standard", "su3cl3"}, {"ETen", "ne3hz3"}, {"ETen26", "nejhzj"}, {"Hsu", "nefhwf"}, {"HanyuPinyin", "ni3hao3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);

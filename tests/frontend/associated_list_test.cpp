@@ -25,9 +25,9 @@ TEST(AssociatedList, NavigationWrapsOverPagesAndPhrases) {
     std::size_t cursor;
   };
   const Step steps[] = {
-      {KeyKind::Space, 1, 0}, {KeyKind::PageDown, 2, 0}, {KeyKind::Right, 0, 0}, {KeyKind::Up, 2, 1},
-      {KeyKind::Down, 0, 0},  {KeyKind::Left, 2, 0},     {KeyKind::PageUp, 1, 0}, {KeyKind::End, 2, 1},
-      {KeyKind::Home, 0, 0},
+      {KeyKind::Space, 1, 0},  {KeyKind::PageDown, 2, 0}, {KeyKind::Right, 0, 0},
+      {KeyKind::Up, 2, 1},     {KeyKind::Down, 0, 0},     {KeyKind::Left, 2, 0},
+      {KeyKind::PageUp, 1, 0}, {KeyKind::End, 2, 1},      {KeyKind::Home, 0, 0},
   };
   AssociatedList list;
   list.offer(phrases(20));

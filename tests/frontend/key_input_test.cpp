@@ -1,9 +1,8 @@
 // Classification of Fcitx keys into KeyInput records and the phonetic rewrites.
 #include "frontend/key_input.h"
 
-#include <gtest/gtest.h>
-
 #include <fcitx-utils/keysym.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -82,8 +81,11 @@ TEST(KeyInput, PhoneticRewrites) {
   linux_ime::KeyInput controlBracket = input("Control+less");
   EXPECT_FALSE(angleBracketToPaging(controlBracket));
 
-  for (const auto& [key, kind] : {std::pair{"Left", KeyKind::Up}, {"Right", KeyKind::Down}, {"Up", KeyKind::Left},
-                                  {"Down", KeyKind::Right}, {"Home", KeyKind::Home}}) {
+  for (const auto& [key, kind] : {std::pair{"Left", KeyKind::Up},
+                                  {"Right", KeyKind::Down},
+                                  {"Up", KeyKind::Left},
+                                  {"Down", KeyKind::Right},
+                                  {"Home", KeyKind::Home}}) {
     linux_ime::KeyInput arrow = input(key);
     rotateArrowsForHorizontalList(arrow);
     EXPECT_EQ(arrow.kind, kind) << key;

@@ -20,10 +20,10 @@ TEST(ShiftTap, ShortWithinThreeHundredMilliseconds) {
     bool isShort;
   };
   const Case cases[] = {
-      {1000, 1300, 5s, true},        // the time stamps decide
+      {1000, 1300, 5s, true},  // the time stamps decide
       {1000, 1301, 0s, false},
-      {-100, 200, 5s, true},         // a stamp past 2^31 reads as negative; the difference still counts
-      {0, 1200, 300ms, true},        // no stamp on the press: the steady clock decides
+      {-100, 200, 5s, true},   // a stamp past 2^31 reads as negative; the difference still counts
+      {0, 1200, 300ms, true},  // no stamp on the press: the steady clock decides
       {1000, 0, 300ms + 1ns, false},
   };
   for (const Case& c : cases) {
