@@ -46,11 +46,14 @@ const T& deref(std::reference_wrapper<T> r) {
 // `key` (a string), `start` and `span` (unsigned) members.
 template <typename Node>
 void sortLatticeNodes(std::vector<Node>& nodes) {
-  std::stable_sort(nodes.begin(), nodes.end(), [](const Node& a, const Node& b) {
+  const auto before = [](const Node& a, const Node& b) {
     if (a.start != b.start) return a.start < b.start;
     if (a.span != b.span) return a.span < b.span;
     return std::string_view(a.key) < std::string_view(b.key);  // char_traits compares as unsigned bytes
-  });
+  };
+  // Edits mostly leave the lattice in order; checking is cheaper than moving every node.
+  if (std::is_sorted(nodes.begin(), nodes.end(), before)) return;
+  std::stable_sort(nodes.begin(), nodes.end(), before);
 }
 
 // References to nodes (pointers or std::reference_wrapper), longest span first.

@@ -153,13 +153,15 @@ void SmartWalker::applyOverride(LatticeNode& node, NodeContext& context) const {
 
 Result<void> SmartWalker::addNode(SqliteConnection& model, const std::string& key, std::size_t start,
                                   std::size_t span) {
-  auto candidates = fetchShared(model, key);
-  if (!candidates) return std::move(candidates).error();
-  if (span > 1 && (*candidates)->empty()) return {};
+  // An existing node stays as it is, so its list is not fetched again: the
+  // fetch could only re-read what the model gave before.
   const auto position = latticePosition(nodes_, start, span, key);
   if (position != nodes_.end() && position->start == start && position->span == span && position->key == key) {
     return {};
   }
+  auto candidates = fetchShared(model, key);
+  if (!candidates) return std::move(candidates).error();
+  if (span > 1 && (*candidates)->empty()) return {};
 
   LatticeNode node;
   node.key = key;

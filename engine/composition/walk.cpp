@@ -39,7 +39,7 @@ const WalkMemo::Entry* WalkMemo::find(std::size_t position, std::string_view pre
 
 void WalkMemo::store(std::size_t position, std::string_view previous, Entry entry) {
   if (position >= byPosition_.size()) byPosition_.resize(position + 1);
-  byPosition_[position].insert_or_assign(std::string(previous), entry);
+  byPosition_[position].insert_or_assign(previous, entry);
 }
 
 WalkMemo::Entry SmartWalker::bestEntryFrom(std::size_t position, std::string_view previous, WalkMemo& memo) const {

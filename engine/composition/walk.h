@@ -51,7 +51,8 @@ class WalkMemo {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
   };
-  using Map = std::unordered_map<std::string, Entry, Hash, std::equal_to<>>;
+  // Keyed by views of the lattice's texts, which outlive the memo.
+  using Map = std::unordered_map<std::string_view, Entry, Hash>;
 
   std::vector<Map> byPosition_;
 };

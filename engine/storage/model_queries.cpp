@@ -1,6 +1,9 @@
 // model_queries.cpp — the model's read statements and the rows they return.
 #include "engine/storage/model_queries.h"
 
+#include <map>
+#include <mutex>
+
 namespace quillmark {
 namespace {
 
@@ -126,6 +129,26 @@ Result<double> queryMaxUnigramProbability(SqliteConnection& model) {
   }
   if (value == 0.0) return kZeroMaxProbability;  // also catches -0.0
   return value;
+}
+
+Result<double> modelMaxUnigramProbability(SqliteConnection& model) {
+  // Sessions may live on different threads, so the shared answers take a lock.
+  static std::mutex lock;
+  static std::map<SqliteFileIdentity, double> maximumByFile;
+  const std::optional<SqliteFileIdentity>& opened = model.openedFile();
+  const std::string path = model.mainPath();
+  if (!opened || sqliteFileIdentity(path) != opened) return queryMaxUnigramProbability(model);
+  {
+    const std::lock_guard<std::mutex> held(lock);
+    if (const auto it = maximumByFile.find(*opened); it != maximumByFile.end()) return it->second;
+  }
+  auto maximum = queryMaxUnigramProbability(model);
+  // Kept only when the file did not change while it was scanned.
+  if (maximum && sqliteFileIdentity(path) == opened) {
+    const std::lock_guard<std::mutex> held(lock);
+    maximumByFile.emplace(*opened, *maximum);
+  }
+  return maximum;
 }
 
 Result<std::vector<std::string>> queryCinValues(SqliteConnection& model, CinTable table, std::string_view key) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -11,6 +12,7 @@
 #include "engine/composition/bopomofo.h"
 #include "engine/json/utf8.h"
 #include "tests/support/model_test.h"
+#include "tests/support/user_database_fixture.h"
 
 namespace quillmark {
 namespace {
@@ -420,6 +422,37 @@ TEST_F(ModelQueries, CangjiePrefixValues) {
     EXPECT_EQ(*values, c.values);
     EXPECT_EQ(db.statementsExecuted() - before, c.queries ? 1u : 0u);
   }
+}
+
+TEST(ModelMaxUnigramProbability, OneScanPerModelFileUntilTheFileChanges) {
+  TempDir dir;
+  const std::string path = buildTestModel(dir);
+  auto first = ModelDatabase::open(path);
+  auto second = ModelDatabase::open(path);
+  ASSERT_TRUE(first && second);
+  auto answer = [](ModelDatabase& model) {
+    auto maximum = modelMaxUnigramProbability(model.connection());
+    return maximum ? *maximum : 0.0;
+  };
+  EXPECT_EQ(answer(*first), -2.8);
+  const std::uint64_t ran = second->connection().statementsExecuted();
+  EXPECT_EQ(answer(*second), -2.8);
+  EXPECT_EQ(second->connection().statementsExecuted(), ran) << "the second connection reuses the answer";
+
+  // A write moves the file's change counter: connections opened before it scan for themselves.
+  tinkle::test_support::runSql(path, "UPDATE unigrams SET probability = -1.5 WHERE current = '我';");
+  EXPECT_EQ(answer(*second), -1.5);
+  EXPECT_EQ(second->connection().statementsExecuted(), ran + 1);
+
+  // A model renamed into place: the old connection still reads its own file, and
+  // its answer does not stand for the new one.
+  TempDir other;
+  const std::string replacement = buildTestModel(other, "UPDATE unigrams SET probability = -1.0 WHERE current = '我';");
+  std::filesystem::rename(replacement, path);
+  EXPECT_EQ(answer(*first), -1.5);
+  auto reopened = ModelDatabase::open(path);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(answer(*reopened), -1.0);
 }
 
 }  // namespace
