@@ -9,6 +9,7 @@ packages=(
   libfcitx5core-dev libfcitx5config-dev libfcitx5utils-dev fcitx5-modules fcitx5-modules-dev
   fcitx5 fonts-arphic-uming
   libgtest-dev libgmock-dev libbenchmark-dev
+  libchewing3-dev  # the peer engine the typing benchmarks compare with
   fonts-dejavu-core
   rime-essay rime-data-terra-pinyin libcangjie2-data opencc libopencc1.1
 )
