@@ -9,6 +9,7 @@
 
 #include "engine/storage/learning_writer.h"
 #include "engine/session/session_snapshot.h"
+#include "engine/storage/sqlite.h"
 #include "engine/composition/table_lookup.h"
 #include "engine/storage/user_database.h"
 #include "engine/json/utf8.h"

@@ -172,6 +172,24 @@ TEST_F(OperationTransactionTest, AFailedOperationLeavesNoTrace) {
   EXPECT_EQ(stored("SELECT revision FROM quillmark_metadata"), 0);
 }
 
+TEST_F(OperationTransactionTest, AnOperationReadsTheModelInOneTransactionThatEndsWithIt) {
+  openSession(R"({"method":"smart","user_database":"$USER_DB"})");
+  sqlite3* model = session_->modelConnection().handle();
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails);
+    bool insideTransaction = false;
+    dispatchSlot() = [&](InputSession&, const InputOperation&, OperationEffects&) -> OperationResult<void> {
+      insideTransaction = sqlite3_get_autocommit(model) == 0;
+      if (fails) return OperationError(EngineError::queryFailed("boom"));
+      return {};
+    };
+    EXPECT_EQ(apply(op(InputOperation::Finish{})).has_value(), !fails);
+    EXPECT_TRUE(insideTransaction);
+    // Ended, so a model replaced on disk is read afresh by the next operation.
+    EXPECT_NE(sqlite3_get_autocommit(model), 0);
+  }
+}
+
 TEST_F(OperationTransactionTest, LearningIsWrittenOnceAndMarksTheDataForReReading) {
   openSession(R"({"method":"cangjie","user_database":"$USER_DB"})");
   dispatchSlot() = [](InputSession& s, const InputOperation&, OperationEffects& effects) -> OperationResult<void> {
