@@ -8,7 +8,10 @@
 #include <fcitx/inputpanel.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,9 @@ TEST(AddonSessions, TheConfigurationToolChangesTypingAndTheFile) {
   fcitx::RawConfig shown;
   harness.engine().getConfig()->save(shown);
   EXPECT_EQ(*shown.valueByPath("General/TraditionalToSimplified"), "True");
+  std::ifstream file(std::string(std::getenv("FCITX_CONFIG_HOME")) + "/conf/marigold-tinkle.conf");
+  const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("TraditionalToSimplified=True"), std::string::npos) << written;
 }
 
 TEST(AddonSessions, HorizontalListsMoveTheHighlightWithLeftAndRight) {
