@@ -235,7 +235,8 @@ SqliteResult<std::int64_t> countViewsAndTriggers(SqliteConnection& db) {
 }
 
 Result<UserMetadata> readUserMetadata(SqliteConnection& db) {
-  auto stmt = SqliteStatement::prepare(
+  // Run before every operation: kept prepared.
+  auto stmt = SqliteStatement::prepareCached(
       db, "SELECT generation,revision,(SELECT count(*) FROM quillmark_metadata) FROM quillmark_metadata WHERE id=1");
   if (!stmt) return queryErrorFromSqlite(std::move(stmt).error());
   auto row = stmt->step();
