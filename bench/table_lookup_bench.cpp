@@ -9,9 +9,9 @@
 
 #include "bench/bench_model.h"
 #include "engine/composition/common_characters.h"
-#include "engine/storage/model_queries.h"
 #include "engine/composition/table_lookup.h"
 #include "engine/json/utf8.h"
+#include "engine/storage/model_queries.h"
 
 namespace {
 

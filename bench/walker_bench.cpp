@@ -11,9 +11,9 @@
 
 #include "bench/bench_model.h"
 #include "engine/composition/common_characters.h"
-#include "engine/storage/model_database.h"
-#include "engine/json/utf8.h"
 #include "engine/composition/walker.h"
+#include "engine/json/utf8.h"
+#include "engine/storage/model_database.h"
 
 namespace {
 

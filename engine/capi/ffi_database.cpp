@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
-#include "engine/storage/associated_phrases.h"
-#include "engine/messages/associated_requests.h"
 #include "engine/capi/ffi_frame.h"
+#include "engine/messages/associated_requests.h"
+#include "engine/messages/query_results.h"
+#include "engine/storage/associated_phrases.h"
 #include "engine/storage/model_database.h"
 #include "engine/storage/model_queries.h"
-#include "engine/messages/query_results.h"
 
 struct quillmark_database {
   std::mutex lock;

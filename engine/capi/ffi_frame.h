@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/capi/quillmark.h"
 #include "engine/json/engine_error.h"
 #include "engine/json/json_read_error.h"
-#include "engine/session/operation_error.h"
-#include "engine/capi/quillmark.h"
 #include "engine/json/result.h"
+#include "engine/session/operation_error.h"
 
 // The object behind a quillmark_result: a JSON document without NUL and a count.
 struct quillmark_result {

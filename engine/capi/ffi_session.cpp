@@ -7,8 +7,8 @@
 
 #include "engine/capi/ffi_frame.h"
 #include "engine/messages/input_operation.h"
-#include "engine/session/input_session.h"
 #include "engine/messages/input_snapshot.h"
+#include "engine/session/input_session.h"
 #include "engine/session/session_creation.h"
 #include "engine/session/session_snapshot.h"
 #include "engine/storage/user_data_result.h"

@@ -2,10 +2,10 @@
 // text without a session, a database or a result.
 #include <utility>
 
-#include "engine/storage/archive_import.h"
 #include "engine/capi/ffi_frame.h"
 #include "engine/json/json_reader.h"
 #include "engine/messages/user_archive.h"
+#include "engine/storage/archive_import.h"
 
 namespace quillmark {
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "engine/composition/candidate_orderings.h"
-#include "engine/storage/model_queries.h"
 #include "engine/composition/walker.h"
+#include "engine/storage/model_queries.h"
 
 namespace quillmark {
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "engine/composition/candidate_orderings.h"
-#include "engine/storage/model_queries.h"
 #include "engine/composition/walker.h"
+#include "engine/storage/model_queries.h"
 
 namespace quillmark {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/messages/reading_codec_options.h"
 #include "engine/json/result.h"
+#include "engine/messages/reading_codec_options.h"
 
 namespace quillmark {
 

@@ -10,15 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/composition/syllable_composer.h"
+#include "engine/composition/walker.h"
+#include "engine/json/result.h"
 #include "engine/messages/input_operation.h"
 #include "engine/messages/operation_effects.h"
-#include "engine/json/result.h"
 #include "engine/messages/session_enums.h"
 #include "engine/messages/smart_options.h"
 #include "engine/messages/smart_records.h"
 #include "engine/storage/sqlite.h"
-#include "engine/composition/syllable_composer.h"
-#include "engine/composition/walker.h"
 
 namespace quillmark {
 

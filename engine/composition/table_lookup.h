@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "engine/composition/candidate_filter.h"
-#include "engine/messages/learning_records.h"
-#include "engine/storage/model_database.h"
 #include "engine/json/result.h"
+#include "engine/messages/learning_records.h"
 #include "engine/messages/session_enums.h"
-#include "engine/storage/sqlite.h"
 #include "engine/messages/table_options.h"
+#include "engine/storage/model_database.h"
+#include "engine/storage/sqlite.h"
 
 namespace quillmark {
 

@@ -13,14 +13,14 @@
 #include "engine/composition/candidate_filter.h"
 #include "engine/composition/lattice_cache.h"
 #include "engine/composition/lattice_node.h"
-#include "engine/messages/phrase_records.h"
+#include "engine/composition/walk.h"
 #include "engine/json/result.h"
+#include "engine/messages/phrase_records.h"
 #include "engine/messages/session_options.h"
 #include "engine/messages/smart_records.h"
 #include "engine/storage/sqlite.h"
 #include "engine/storage/user_data.h"
 #include "engine/storage/user_data_change.h"
-#include "engine/composition/walk.h"
 
 namespace quillmark {
 

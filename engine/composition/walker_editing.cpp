@@ -5,8 +5,8 @@
 
 #include "engine/composition/bopomofo.h"
 #include "engine/composition/candidate_orderings.h"
-#include "engine/json/utf8.h"
 #include "engine/composition/walker.h"
+#include "engine/json/utf8.h"
 
 namespace quillmark {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/messages/associated_records.h"
 #include "engine/json/json_read_error.h"
+#include "engine/messages/associated_records.h"
 
 namespace quillmark {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/messages/operation_effects.h"
 #include "engine/json/result.h"
+#include "engine/messages/operation_effects.h"
 #include "engine/messages/session_enums.h"
 #include "engine/messages/session_options.h"
 #include "engine/messages/smart_options.h"

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "engine/messages/input_operation.h"
-#include "engine/session/input_session.h"
 #include "engine/messages/operation_effects.h"
+#include "engine/session/input_session.h"
 #include "engine/session/operation_error.h"
 
 namespace quillmark {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/storage/archive_import.h"
 #include "engine/composition/bopomofo.h"
 #include "engine/session/dispatch.h"
+#include "engine/storage/archive_import.h"
 #include "engine/storage/legacy_import.h"
 #include "engine/storage/user_data.h"
 #include "engine/storage/user_data_change.h"

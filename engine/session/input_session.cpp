@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "engine/composition/table_lookup.h"
+#include "engine/json/utf8.h"
 #include "engine/storage/learning_writer.h"
 #include "engine/storage/model_queries.h"
-#include "engine/json/utf8.h"
 
 namespace quillmark {
 namespace {

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "engine/messages/input_operation.h"
-#include "engine/session/input_session.h"
 #include "engine/messages/operation_effects.h"
-#include "engine/session/operation_error.h"
 #include "engine/messages/session_enums.h"
+#include "engine/session/input_session.h"
+#include "engine/session/operation_error.h"
 
 namespace quillmark {
 

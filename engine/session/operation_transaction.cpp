@@ -7,12 +7,12 @@
 #include <variant>
 #include <vector>
 
-#include "engine/storage/learning_writer.h"
-#include "engine/session/session_snapshot.h"
-#include "engine/storage/sqlite.h"
 #include "engine/composition/table_lookup.h"
-#include "engine/storage/user_database.h"
 #include "engine/json/utf8.h"
+#include "engine/session/session_snapshot.h"
+#include "engine/storage/learning_writer.h"
+#include "engine/storage/sqlite.h"
+#include "engine/storage/user_database.h"
 
 namespace quillmark {
 namespace {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/composition/reading_codec.h"
 #include "engine/json/json_read_error.h"
 #include "engine/json/json_reader.h"
-#include "engine/composition/reading_codec.h"
 #include "engine/messages/reading_codec_options.h"
 
 namespace quillmark {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <utility>
 
-#include "engine/storage/learning_writer.h"
-#include "engine/storage/model_database.h"
 #include "engine/messages/session_config.h"
 #include "engine/session/session_validation.h"
+#include "engine/storage/learning_writer.h"
+#include "engine/storage/model_database.h"
 #include "engine/storage/user_database_open.h"
 
 namespace quillmark {

@@ -2,9 +2,9 @@
 // call as the InputSnapshot every successful session call returns.
 #pragma once
 
-#include "engine/session/input_session.h"
 #include "engine/messages/input_snapshot.h"
 #include "engine/messages/operation_effects.h"
+#include "engine/session/input_session.h"
 
 namespace quillmark {
 

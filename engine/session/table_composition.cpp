@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/storage/model_database.h"
-#include "engine/storage/model_queries.h"
 #include "engine/composition/table_lookup.h"
 #include "engine/json/utf8.h"
+#include "engine/storage/model_database.h"
+#include "engine/storage/model_queries.h"
 
 namespace quillmark {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "engine/session/input_session.h"
 #include "engine/messages/operation_effects.h"
+#include "engine/session/input_session.h"
 #include "engine/session/operation_error.h"
 
 namespace quillmark {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/messages/associated_records.h"
 #include "engine/json/result.h"
+#include "engine/messages/associated_records.h"
 #include "engine/storage/sqlite.h"
 
 namespace quillmark {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/storage/model_database.h"
-#include "engine/messages/phrase_records.h"
 #include "engine/json/result.h"
+#include "engine/messages/phrase_records.h"
+#include "engine/storage/model_database.h"
 #include "engine/storage/sqlite.h"
 
 namespace quillmark {

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/storage/c_ptr.h"
 #include "engine/json/result.h"
+#include "engine/storage/c_ptr.h"
 
 namespace quillmark {
 

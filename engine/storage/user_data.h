@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/json/result.h"
 #include "engine/messages/learning_records.h"
 #include "engine/messages/phrase_records.h"
-#include "engine/json/result.h"
 #include "engine/storage/sqlite.h"
 
 namespace quillmark {

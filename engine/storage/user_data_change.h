@@ -9,9 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "engine/json/result.h"
 #include "engine/messages/learning_records.h"
 #include "engine/messages/phrase_records.h"
-#include "engine/json/result.h"
 #include "engine/storage/user_data.h"
 
 namespace quillmark {

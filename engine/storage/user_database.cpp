@@ -5,8 +5,8 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/storage/model_database.h"
 #include "engine/json/utf8.h"
+#include "engine/storage/model_database.h"
 
 namespace quillmark {
 namespace {

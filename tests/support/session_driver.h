@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/session/input_session.h"
 #include "engine/messages/input_snapshot.h"
+#include "engine/session/input_session.h"
 #include "engine/session/operation_error.h"
 #include "tests/support/session_fixture.h"
 

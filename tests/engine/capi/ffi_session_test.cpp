@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/capi/quillmark.h"
 #include "engine/json/json_reader.h"
 #include "engine/json/json_value.h"
-#include "engine/capi/quillmark.h"
 #include "tests/support/ffi_test_util.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/storage/learning_writer.h"
 #include "engine/session/session_creation.h"
 #include "engine/session/session_snapshot.h"
+#include "engine/storage/learning_writer.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/user_database_fixture.h"
