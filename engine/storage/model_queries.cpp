@@ -1,6 +1,8 @@
 // model_queries.cpp — the model's read statements and the rows they return.
 #include "engine/storage/model_queries.h"
 
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -15,6 +17,9 @@ constexpr std::string_view kMaxProbabilityStatement = "SELECT MAX(probability) F
 
 // Stands in for a zero maximum, which would be useless as a log score.
 constexpr double kZeroMaxProbability = -1e-07;
+
+// How long a model file must have stayed unchanged before its maximum is shared.
+constexpr std::int64_t kSettledSeconds = 2;
 
 // The CIN statements differ only in the quoted table name.
 std::string_view cinValueStatement(CinTable table) {
@@ -138,6 +143,12 @@ Result<double> modelMaxUnigramProbability(SqliteConnection& model) {
   const std::optional<SqliteFileIdentity>& opened = model.openedFile();
   const std::string path = model.mainPath();
   if (!opened || sqliteFileIdentity(path) != opened) return queryMaxUnigramProbability(model);
+  // A file changed within the last seconds could change again within its
+  // timestamp's resolution without looking different, so it is not remembered.
+  const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  if (opened->modifiedSeconds >= static_cast<std::int64_t>(now) - kSettledSeconds) {
+    return queryMaxUnigramProbability(model);
+  }
   {
     const std::lock_guard<std::mutex> held(lock);
     if (const auto it = maximumByFile.find(*opened); it != maximumByFile.end()) return it->second;

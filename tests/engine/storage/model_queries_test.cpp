@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -424,9 +425,19 @@ TEST_F(ModelQueries, CangjiePrefixValues) {
   }
 }
 
-TEST(ModelMaxUnigramProbability, OneScanPerModelFileUntilTheFileChanges) {
+TEST(ModelMaxUnigramProbability, OneScanPerSettledModelFileUntilTheFileChanges) {
   TempDir dir;
   const std::string path = buildTestModel(dir);
+  // A file written moments ago is scanned by every connection.
+  auto fresh = ModelDatabase::open(path);
+  ASSERT_TRUE(fresh);
+  for (int i = 0; i < 2; ++i) {
+    const std::uint64_t before = fresh->connection().statementsExecuted();
+    ASSERT_TRUE(modelMaxUnigramProbability(fresh->connection()));
+    EXPECT_EQ(fresh->connection().statementsExecuted(), before + 1);
+  }
+  // Settled: the answer is shared.
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   auto first = ModelDatabase::open(path);
   auto second = ModelDatabase::open(path);
   ASSERT_TRUE(first && second);
