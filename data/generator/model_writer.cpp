@@ -30,6 +30,8 @@ CREATE TABLE collection_names (source TEXT NOT NULL, display TEXT NOT NULL, sort
 // Built after the rows are in, which is faster than keeping them up to date.
 constexpr const char* kIndexes = R"sql(
 CREATE INDEX unigrams_qstring ON unigrams (qstring);
+-- Turns the bigram-learning start-up scan for the highest probability into one lookup.
+CREATE INDEX unigrams_probability ON unigrams (probability);
 CREATE INDEX bigrams_qstring ON bigrams (qstring);
 CREATE INDEX "Mandarin-bpmf-cin_key" ON "Mandarin-bpmf-cin" (key);
 CREATE INDEX "Generic-cj-cin_key" ON "Generic-cj-cin" (key);
