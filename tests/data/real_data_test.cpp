@@ -11,6 +11,7 @@
 #include "linux_ime/associated_phrase_dictionary.h"
 #include "linux_ime/cin_dictionary.h"
 #include "linux_ime/quillmark_session.h"
+#include "tests/support/client_typing.h"
 #include "tests/support/temp_dir.h"
 
 namespace tinkle::linux_ime {
@@ -25,21 +26,6 @@ class RealDataTest : public ::testing::Test {
     config.method = method;
     return std::make_unique<QuillmarkSession>(kDataDir + "/smart-mandarin.db", dir_.file("quillmark-user.db"), config,
                                               [](std::string_view) { return true; });
-  }
-
-  // Types each character (a blank as the space key) and returns the last view.
-  static SessionView type(QuillmarkSession& session, std::string_view keys) {
-    SessionView last;
-    for (char c : keys) {
-      KeyInput key;
-      if (c == ' ') {
-        key.kind = KeyKind::Space;
-      } else {
-        key.text = std::string(1, c);
-      }
-      last = session.processKey(key);
-    }
-    return last;
   }
 
   test_support::TempDir dir_;
@@ -62,7 +48,7 @@ TEST_F(RealDataTest, SmartModeConvertsStandardLayoutKeys) {
   enter.kind = KeyKind::Return;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(type(*session, c.keys).visibleText, c.text);
+    EXPECT_EQ(test_support::typeKeys(*session, c.keys).visibleText, c.text);
     EXPECT_EQ(session->processKey(enter).commit, c.text);
   }
 }
@@ -80,7 +66,7 @@ TEST_F(RealDataTest, TableMethodsCommitCommonCharacters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     auto session = open(c.method);
-    SessionView view = type(*session, c.keys);
+    SessionView view = test_support::typeKeys(*session, c.keys);
     // A code with several characters shows them, the most frequent first.
     if (view.commit.empty() && !view.displayedCandidates.empty()) view = session->selectCandidate(0);
     EXPECT_EQ(view.commit, c.text);

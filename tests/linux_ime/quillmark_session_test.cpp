@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/client_typing.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,20 +45,6 @@ class QuillmarkSessionTest : public ::testing::Test {
     } catch (const std::exception& e) {
       return e.what();
     }
-  }
-
-  static SessionView type(QuillmarkSession& session, std::string_view keys) {
-    SessionView last;
-    for (char c : keys) {
-      KeyInput key;
-      if (c == ' ') {
-        key.kind = KeyKind::Space;
-      } else {
-        key.text = std::string(1, c);
-      }
-      last = session.processKey(key);
-    }
-    return last;
   }
 
   TempDir dir_;
@@ -114,7 +101,7 @@ TEST_F(QuillmarkSessionTest, TypingComposesAndCommits) {
   auto session = open();
   EXPECT_TRUE(session->idle());
   EXPECT_TRUE(session->hasEngineSession());
-  const SessionView composed = type(*session, "su3");
+  const SessionView composed = test_support::typeKeys(*session, "su3");
   EXPECT_TRUE(composed.valid);
   EXPECT_TRUE(composed.handled);
   EXPECT_EQ(composed.visibleText, "你");
@@ -138,7 +125,7 @@ TEST_F(QuillmarkSessionTest, TypingComposesAndCommits) {
 
 TEST_F(QuillmarkSessionTest, FailuresBecomeErrorViewsAndResetsDecideRetirement) {
   auto session = open();
-  type(*session, "su3");
+  test_support::typeKeys(*session, "su3");
   const SessionView before = session->view();
 
   EXPECT_THROW(session->request("{}"), std::runtime_error);
@@ -167,7 +154,7 @@ TEST_F(QuillmarkSessionTest, FailuresBecomeErrorViewsAndResetsDecideRetirement) 
 
   // A reset that fails retires the session, keeping only the full-width flag.
   session->setFullWidth(true);
-  type(*session, "su3");
+  test_support::typeKeys(*session, "su3");
   {
     std::ofstream clobber(userDb_, std::ios::trunc);
     clobber << std::string(4096, 'x');
@@ -180,7 +167,7 @@ TEST_F(QuillmarkSessionTest, FailuresBecomeErrorViewsAndResetsDecideRetirement) 
   EXPECT_FALSE(session->lastError().empty());
   EXPECT_TRUE(session->idle());
 
-  const SessionView after = type(*session, "a");
+  const SessionView after = test_support::typeKeys(*session, "a");
   EXPECT_TRUE(after.handled && after.valid && after.beep);
   EXPECT_EQ(session->lastError(), "Quillmark session has been retired");
   try {
@@ -200,7 +187,7 @@ TEST_F(QuillmarkSessionTest, OpenCandidatesOnlyInSmartMode) {
   EXPECT_FALSE(unchanged.handled || unchanged.valid || unchanged.beep);
 
   auto smart = open();
-  type(*smart, "su3cl3");
+  test_support::typeKeys(*smart, "su3cl3");
   const SessionView opened = smart->openCandidatesAt(1);
   EXPECT_TRUE(opened.valid) << smart->lastError();
   EXPECT_FALSE(opened.displayedCandidates.empty());
@@ -236,7 +223,7 @@ TEST_F(QuillmarkSessionTest, CandidateTest) {
   EXPECT_FALSE(fonts->acceptsCandidate("\xF4\x8F\xBF\xBD"));  // a private-use scalar
 
   auto refusing = open({}, [](std::string_view text) { return text != "你"; });
-  const SessionView view = type(*refusing, "su3");
+  const SessionView view = test_support::typeKeys(*refusing, "su3");
   EXPECT_EQ(view.visibleText.find("你"), std::string::npos);
 }
 
