@@ -25,7 +25,7 @@ std::optional<std::string> passthroughText(std::string_view key) {
 Result<void> SmartWalker::primeFallback(SqliteConnection& model) {
   if (fallbackPrimed_) return {};
   if (learning_.bigrams) {
-    auto maximum = modelMaxUnigramProbability(model);
+    auto maximum = queryMaxUnigramProbability(model);
     if (!maximum) return std::move(maximum).error();
     maxUnigramProbability_ = *maximum;
   }

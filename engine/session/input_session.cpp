@@ -308,7 +308,7 @@ OperationResult<bool> phraseExists(InputSession& session, std::string_view qstri
 }
 
 OperationResult<Unigram> newUserPhrase(InputSession& session, std::string_view qstring, std::string_view text) {
-  auto top = modelMaxUnigramProbability(session.modelConnection());
+  auto top = queryMaxUnigramProbability(session.modelConnection());
   if (!top) return OperationError(std::move(top).error());
   auto wildcard = queryUnigrams(session.modelConnection(), "*");
   if (!wildcard) return OperationError(std::move(wildcard).error());

@@ -1,10 +1,7 @@
 // model_queries.cpp — the model's read statements and the rows they return.
 #include "engine/storage/model_queries.h"
 
-#include <chrono>
 #include <cstdint>
-#include <map>
-#include <mutex>
 
 namespace quillmark {
 namespace {
@@ -17,9 +14,6 @@ constexpr std::string_view kMaxProbabilityStatement = "SELECT MAX(probability) F
 
 // Stands in for a zero maximum, which would be useless as a log score.
 constexpr double kZeroMaxProbability = -1e-07;
-
-// How long a model file must have stayed unchanged before its maximum is shared.
-constexpr std::int64_t kSettledSeconds = 2;
 
 // The CIN statements differ only in the quoted table name.
 std::string_view cinValueStatement(CinTable table) {
@@ -134,32 +128,6 @@ Result<double> queryMaxUnigramProbability(SqliteConnection& model) {
   }
   if (value == 0.0) return kZeroMaxProbability;  // also catches -0.0
   return value;
-}
-
-Result<double> modelMaxUnigramProbability(SqliteConnection& model) {
-  // Sessions may live on different threads, so the shared answers take a lock.
-  static std::mutex lock;
-  static std::map<SqliteFileIdentity, double> maximumByFile;
-  const std::optional<SqliteFileIdentity>& opened = model.openedFile();
-  const std::string path = model.mainPath();
-  if (!opened || sqliteFileIdentity(path) != opened) return queryMaxUnigramProbability(model);
-  // A file changed within the last seconds could change again within its
-  // timestamp's resolution without looking different, so it is not remembered.
-  const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  if (opened->modifiedSeconds >= static_cast<std::int64_t>(now) - kSettledSeconds) {
-    return queryMaxUnigramProbability(model);
-  }
-  {
-    const std::lock_guard<std::mutex> held(lock);
-    if (const auto it = maximumByFile.find(*opened); it != maximumByFile.end()) return it->second;
-  }
-  auto maximum = queryMaxUnigramProbability(model);
-  // Kept only when the file did not change while it was scanned.
-  if (maximum && sqliteFileIdentity(path) == opened) {
-    const std::lock_guard<std::mutex> held(lock);
-    maximumByFile.emplace(*opened, *maximum);
-  }
-  return maximum;
 }
 
 Result<std::vector<std::string>> queryCinValues(SqliteConnection& model, CinTable table, std::string_view key) {

@@ -40,14 +40,6 @@ Result<std::vector<Bigram>> queryBigrams(SqliteConnection& model, std::string_vi
 // maximum is zero, so that it can serve as a negative log score.
 Result<double> queryMaxUnigramProbability(SqliteConnection& model);
 
-// queryMaxUnigramProbability worked out once per model file in the process:
-// the model never changes while the engine runs, and the scan takes tens of
-// milliseconds on a real model. The answer is shared only while the file at the
-// connection's path is the very file, in the very state, the connection opened,
-// and that file had not changed for a few seconds; otherwise the connection
-// scans for itself.
-Result<double> modelMaxUnigramProbability(SqliteConnection& model);
-
 // Values of the rows of `table` whose key equals `key`.
 Result<std::vector<std::string>> queryCinValues(SqliteConnection& model, CinTable table, std::string_view key);
 

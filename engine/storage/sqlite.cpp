@@ -1,10 +1,6 @@
 // sqlite.cpp — owners of SQLite connections and statements.
 #include "engine/storage/sqlite.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <climits>
 #include <string>
@@ -32,27 +28,6 @@ bool containsNul(std::string_view text) { return text.find('\0') != std::string_
 
 std::uint64_t sqliteStatementsExecutedInProcess() noexcept { return processExecuted.load(std::memory_order_relaxed); }
 
-std::optional<SqliteFileIdentity> sqliteFileIdentity(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat status {};
-  unsigned char counter[4] = {};
-  // Bytes 24 to 27 of the header: the file change counter, big-endian.
-  const bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                    ::pread(fd, counter, sizeof counter, 24) == static_cast<ssize_t>(sizeof counter);
-  ::close(fd);
-  if (!read) return std::nullopt;
-  SqliteFileIdentity identity;
-  identity.device = static_cast<std::uint64_t>(status.st_dev);
-  identity.inode = static_cast<std::uint64_t>(status.st_ino);
-  identity.size = static_cast<std::int64_t>(status.st_size);
-  identity.modifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
-  identity.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
-  identity.changeCounter = static_cast<std::uint32_t>(counter[0]) << 24 | static_cast<std::uint32_t>(counter[1]) << 16 |
-                           static_cast<std::uint32_t>(counter[2]) << 8 | counter[3];
-  return identity;
-}
-
 SqliteError columnIndexError(int column, int columnCount) {
   return {SQLITE_RANGE, "column index " + std::to_string(column) + " out of range for a row of " +
                             std::to_string(columnCount) + " columns"};
@@ -61,15 +36,12 @@ SqliteError columnIndexError(int column, int columnCount) {
 SqliteResult<SqliteConnection> SqliteConnection::open(std::string_view path, int flags) {
   if (containsNul(path)) return SqliteError{SQLITE_CANTOPEN, "database path contains a NUL byte"};
   const std::string owned(path);
-  const std::optional<SqliteFileIdentity> before = sqliteFileIdentity(owned);
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(owned.c_str(), &raw, flags, nullptr);
   SqliteDb db(raw);  // SQLite hands back a handle even when opening fails
   if (rc != SQLITE_OK) return errorOf(db.get(), rc);
   sqlite3_extended_result_codes(db.get(), 1);
   SqliteConnection connection(std::move(db));
-  // SQLite opens the file inside sqlite3_open_v2: unchanged around it, it is the file read.
-  if (before && before == sqliteFileIdentity(owned)) connection.openedFile_ = before;
   if (auto busy = connection.setBusyTimeout(kDefaultBusyTimeoutMs); !busy) return std::move(busy).error();
   return connection;
 }
@@ -100,11 +72,6 @@ SqliteResult<void> SqliteConnection::execute(std::string_view script) {
     script.remove_prefix(static_cast<std::size_t>(tail - script.data()));
   }
   return {};
-}
-
-std::string SqliteConnection::mainPath() const {
-  const char* name = sqlite3_db_filename(db_.get(), "main");
-  return name != nullptr ? name : "";
 }
 
 SqliteResult<bool> SqliteConnection::mainIsReadOnly() const {

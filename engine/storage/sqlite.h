@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,23 +36,6 @@ using SqliteResult = Result<T, SqliteError>;
 constexpr int kDefaultBusyTimeoutMs = 5000;
 
 class SqliteStatement;
-
-// What tells one state of a database file from another: the file (device and
-// inode), its size and modification time, and the change counter SQLite keeps
-// in the file's header, which every committed write moves.
-struct SqliteFileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::int64_t size = 0;
-  std::int64_t modifiedSeconds = 0;
-  std::int64_t modifiedNanoseconds = 0;
-  std::uint32_t changeCounter = 0;
-
-  friend auto operator<=>(const SqliteFileIdentity&, const SqliteFileIdentity&) = default;
-};
-
-// The identity of the regular file at `path` now; nothing when it cannot be read.
-std::optional<SqliteFileIdentity> sqliteFileIdentity(const std::string& path);
 
 // Statements run by every connection of the process so far, for benchmarks
 // that see the engine only through its interface.
@@ -84,12 +66,6 @@ class SqliteConnection {
   // True when the main database is read-only; fails when SQLite cannot tell.
   SqliteResult<bool> mainIsReadOnly() const;
 
-  // The main database file's identity when it was opened: known only when the
-  // path named a regular file that stayed the same while SQLite opened it, so
-  // the connection reads that very file.
-  const std::optional<SqliteFileIdentity>& openedFile() const noexcept { return openedFile_; }
-  // The path SQLite opened the main database under; empty for a memory database.
-  std::string mainPath() const;
 
   // Statements prepared and statements run (first step after a prepare or a
   // reset) on this connection since it was opened.
@@ -109,7 +85,6 @@ class SqliteConnection {
   friend class SqliteStatement;
 
   SqliteDb db_;
-  std::optional<SqliteFileIdentity> openedFile_;
   StatementCache cache_;  // after db_, so its statements are finalized before the connection closes
   std::uint64_t prepared_ = 0;
   std::uint64_t executed_ = 0;

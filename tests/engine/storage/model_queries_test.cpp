@@ -425,46 +425,5 @@ TEST_F(ModelQueries, CangjiePrefixValues) {
   }
 }
 
-TEST(ModelMaxUnigramProbability, OneScanPerSettledModelFileUntilTheFileChanges) {
-  TempDir dir;
-  const std::string path = buildTestModel(dir);
-  // A file written moments ago is scanned by every connection.
-  auto fresh = ModelDatabase::open(path);
-  ASSERT_TRUE(fresh);
-  for (int i = 0; i < 2; ++i) {
-    const std::uint64_t before = fresh->connection().statementsExecuted();
-    ASSERT_TRUE(modelMaxUnigramProbability(fresh->connection()));
-    EXPECT_EQ(fresh->connection().statementsExecuted(), before + 1);
-  }
-  // Settled: the answer is shared.
-  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-  auto first = ModelDatabase::open(path);
-  auto second = ModelDatabase::open(path);
-  ASSERT_TRUE(first && second);
-  auto answer = [](ModelDatabase& model) {
-    auto maximum = modelMaxUnigramProbability(model.connection());
-    return maximum ? *maximum : 0.0;
-  };
-  EXPECT_EQ(answer(*first), -2.8);
-  const std::uint64_t ran = second->connection().statementsExecuted();
-  EXPECT_EQ(answer(*second), -2.8);
-  EXPECT_EQ(second->connection().statementsExecuted(), ran) << "the second connection reuses the answer";
-
-  // A write moves the file's change counter: connections opened before it scan for themselves.
-  tinkle::test_support::runSql(path, "UPDATE unigrams SET probability = -1.5 WHERE current = '我';");
-  EXPECT_EQ(answer(*second), -1.5);
-  EXPECT_EQ(second->connection().statementsExecuted(), ran + 1);
-
-  // A model renamed into place: the old connection still reads its own file, and
-  // its answer does not stand for the new one.
-  TempDir other;
-  const std::string replacement = buildTestModel(other, "UPDATE unigrams SET probability = -1.0 WHERE current = '我';");
-  std::filesystem::rename(replacement, path);
-  EXPECT_EQ(answer(*first), -1.5);
-  auto reopened = ModelDatabase::open(path);
-  ASSERT_TRUE(reopened);
-  EXPECT_EQ(answer(*reopened), -1.0);
-}
-
 }  // namespace
 }  // namespace quillmark
