@@ -54,20 +54,18 @@ void reportStatements(benchmark::State& state, std::uint64_t statements) {
 
 // ---- Smart typing ----
 
-void BM_EngineCompletingKey(benchmark::State& state) {
+// Steady typing in which only keys of `kind` are timed, at the buffer length the argument gives.
+void runEngine(benchmark::State& state, KeyKind kind) {
   const auto path = modelOrSkip(state);
   if (!path) return;
   EngineSession session(*path, bench::smartConfigMembers());
-  bench::runSteadyTyping(state, session, *corpus(), KeyKind::Completing, static_cast<std::size_t>(state.range(0)));
+  bench::runSteadyTyping(state, session, *corpus(), kind, static_cast<std::size_t>(state.range(0)));
 }
+
+void BM_EngineCompletingKey(benchmark::State& state) { runEngine(state, KeyKind::Completing); }
 BENCHMARK(BM_EngineCompletingKey)->Arg(0)->Arg(5)->Arg(10)->Arg(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_EngineOtherKey(benchmark::State& state) {
-  const auto path = modelOrSkip(state);
-  if (!path) return;
-  EngineSession session(*path, bench::smartConfigMembers());
-  bench::runSteadyTyping(state, session, *corpus(), KeyKind::Other, static_cast<std::size_t>(state.range(0)));
-}
+void BM_EngineOtherKey(benchmark::State& state) { runEngine(state, KeyKind::Other); }
 BENCHMARK(BM_EngineOtherKey)->Arg(0)->Arg(5)->Arg(10)->Arg(20)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A buffer of ten readings from the start of the corpus.
