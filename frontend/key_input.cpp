@@ -91,7 +91,7 @@ std::optional<KeyInput> keyInputFor(const fcitx::Key& key, const fcitx::Key& raw
   const fcitx::KeyStates raw = rawKey.states();
   input.modifiers = modifierBits(key.states());
   input.release = release;
-  input.repeat = key.states().test(fcitx::KeyState::Repeat);
+  input.repeat = raw.test(fcitx::KeyState::Repeat);  // Fcitx's normalisation drops Repeat
   input.capsLock = raw.test(fcitx::KeyState::CapsLock);
   input.shift = raw.test(fcitx::KeyState::Shift);
   input.keypad = rawKey.isKeyPad();

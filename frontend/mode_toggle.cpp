@@ -23,7 +23,8 @@ void watchShift(FcitxState& state, fcitx::KeyEvent& event, const ModeToggleOptio
     return;
   }
   if (!event.isRelease()) {
-    if (states.test(KeyState::Repeat) || states.testAny(kOtherModifiers)) {
+    // Only the raw key keeps Repeat; Fcitx's normalisation drops it.
+    if (event.rawKey().states().test(KeyState::Repeat) || states.testAny(kOtherModifiers)) {
       state.pendingShift.reset();
     } else if (!state.pendingShift) {
       state.pendingShift = ShiftPress{event.time(), std::chrono::steady_clock::now()};

@@ -26,6 +26,14 @@ TEST(AddonModes, ShortShiftTapTogglesEnglishAndLongHoldDoesNot) {
   shiftTap(harness, 50);
   EXPECT_EQ(harness.subMode(), "中文");
   EXPECT_TRUE(harness.tap(fcitx::Key("a")));
+
+  // Held until the keyboard repeats it, even when released soon after: not a tap.
+  // (Right Shift: a left Shift release that the addon lets through is Fcitx's own
+  // input-method switch.)
+  harness.send(fcitx::Key("Shift_R"), false, 2000);
+  harness.send(fcitx::Key(FcitxKey_Shift_R, fcitx::KeyStates{fcitx::KeyState::Repeat}), false, 2200);
+  harness.send(fcitx::Key("Shift+Shift_R"), true, 2250);
+  EXPECT_EQ(harness.subMode(), "中文");
 }
 
 TEST(AddonModes, ShiftUsedAsModifierDoesNotToggle) {
@@ -63,6 +71,8 @@ TEST(AddonModes, ControlBackslashReachesTheApplicationWhenItsToggleIsOff) {
 TEST(AddonModes, ShiftSpaceTogglesFullWidthForEnglishTyping) {
   AddonHarness harness;
   EXPECT_TRUE(harness.send(fcitx::Key("Shift+space")));
+  const fcitx::Key autoRepeat(FcitxKey_space, fcitx::KeyStates{fcitx::KeyState::Shift, fcitx::KeyState::Repeat});
+  EXPECT_TRUE(harness.send(autoRepeat));  // held down: swallowed without toggling back
   EXPECT_TRUE(harness.send(fcitx::Key("Shift+space"), true));
   harness.send(fcitx::Key("Control+backslash"));
   harness.send(fcitx::Key("Control+backslash"), true);

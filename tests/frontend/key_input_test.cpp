@@ -36,6 +36,7 @@ TEST(KeyInput, ClassifiesNormalisedKeysWithRawFlags) {
   };
   const fcitx::Key numLockKp1(FcitxKey_KP_1, fcitx::KeyStates{KeyState::NumLock});
   const fcitx::Key capsA(FcitxKey_a, fcitx::KeyStates{KeyState::CapsLock});
+  const fcitx::Key repeatedShiftSpace(FcitxKey_space, fcitx::KeyStates{KeyState::Shift, KeyState::Repeat});
   const Case cases[] = {
       {fcitx::Key("a"), fcitx::Key("a"), "0 'a' m0 a"},
       {fcitx::Key("Shift+A"), fcitx::Key("Shift+A"), "0 'A' m1 A shift"},
@@ -47,6 +48,8 @@ TEST(KeyInput, ClassifiesNormalisedKeysWithRawFlags) {
       {fcitx::Key("KP_Page_Down"), fcitx::Key("KP_Page_Down"), "14 '' m0  keypad"},
       {numLockKp1, numLockKp1, "0 '1' m0 1 keypad numlock"},  // keypad digits arrive with their text
       {capsA, capsA, "0 'a' m0 a caps"},
+      // Only the raw key keeps Repeat: Fcitx's normalised key has lost it.
+      {repeatedShiftSpace.normalize(), repeatedShiftSpace, "1 '' m1   repeat shift"},
       {fcitx::Key("eacute"), fcitx::Key("eacute"), "0 '' m0 é"},  // text of two bytes: no character
       {fcitx::Key("Shift_L"), fcitx::Key("Shift_L"), "-"},
       {fcitx::Key("F1"), fcitx::Key("F1"), "-"},
