@@ -13,6 +13,7 @@
 #include "engine/capi/quillmark.h"
 #include "linux_ime/big5_filter.h"
 #include "linux_ime/font_coverage_filter.h"
+#include "linux_ime/result_handle.h"
 
 namespace tinkle::linux_ime {
 namespace {
@@ -21,20 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr char kEngineFailed[] = "Quillmark operation failed";
 constexpr char kRetired[] = "Quillmark session has been retired";
-
-// Owns a result handed back by the engine and frees it on every path.
-class ResultHandle {
- public:
-  ResultHandle() = default;
-  ~ResultHandle() { quillmark_result_free(&result_); }
-  ResultHandle(const ResultHandle&) = delete;
-  ResultHandle& operator=(const ResultHandle&) = delete;
-  quillmark_result** slot() noexcept { return &result_; }
-  const quillmark_result* get() const noexcept { return result_; }
-
- private:
-  quillmark_result* result_ = nullptr;
-};
 
 bool sizeAcceptable(quillmark_status status, std::size_t required) {
   return status == QUILLMARK_ERROR_BUFFER_TOO_SMALL && required >= 1 && required <= kMaxEngineTextBytes;

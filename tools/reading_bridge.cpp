@@ -14,11 +14,13 @@
 #include "engine/capi/quillmark.h"
 #include "engine/storage/c_ptr.h"
 #include "linux_ime/json_build.h"
+#include "linux_ime/result_handle.h"
 
 namespace tinkle::tools {
 namespace {
 
 using linux_ime::JsonObject;
+using linux_ime::ResultHandle;
 using Tokener = quillmark::CPtr<json_tokener, json_tokener_free>;
 
 constexpr char kEncodeOptions[] =
@@ -27,20 +29,6 @@ constexpr char kDecodeOptions[] =
     R"({"separator":"space","query":"canonical","odd_tail":"reject","omit_leading_empty":true})";
 
 constexpr std::size_t kMaxCodecBytes = INT32_MAX;  // json-c lengths are int
-
-// Frees the engine's result on every path.
-class CodecResult {
- public:
-  CodecResult() = default;
-  ~CodecResult() { quillmark_result_free(&result_); }
-  CodecResult(const CodecResult&) = delete;
-  CodecResult& operator=(const CodecResult&) = delete;
-  quillmark_result** slot() noexcept { return &result_; }
-  const quillmark_result* get() const noexcept { return result_; }
-
- private:
-  quillmark_result* result_ = nullptr;
-};
 
 // The request text, or empty when it cannot be built.
 std::string requestText(const char* operation, const char* inputKey, std::string_view input, const char* optionsText) {
@@ -55,7 +43,7 @@ std::string requestText(const char* operation, const char* inputKey, std::string
 
 // The result document's text without its NUL, or nothing when the size query or the
 // copy does not answer as the protocol says.
-std::optional<std::string> resultText(const CodecResult& result) {
+std::optional<std::string> resultText(const ResultHandle& result) {
   std::size_t required = 0;
   if (quillmark_result_text(result.get(), nullptr, 0, &required) != QUILLMARK_ERROR_BUFFER_TOO_SMALL || required < 2 ||
       required > kMaxCodecBytes) {
@@ -94,7 +82,7 @@ std::string callReadingCodec(const char* operation, const char* inputKey, std::s
   if (input.size() > kMaxCodecBytes) return {};
   const std::string request = requestText(operation, inputKey, input, optionsText);
   if (request.empty()) return {};
-  CodecResult result;
+  ResultHandle result;
   if (quillmark_reading_codec(request.data(), request.size(), result.slot()) != QUILLMARK_OK) return {};
   const std::optional<std::string> document = resultText(result);
   return document ? outputOf(*document, outputKey) : std::string();
