@@ -47,13 +47,22 @@ void addPhrase(Lexicon& lexicon, const std::string& text, std::string key) {
   if (std::find(it->second.begin(), it->second.end(), key) == it->second.end()) it->second.push_back(std::move(key));
 }
 
-// Shares: percentages over their sum; equal when none is given or all are 0.
+// Shares: the percentages given, and what they leave of 100% split evenly over the
+// readings without one (a character's usual reading is often the one left unlabelled);
+// all over their sum, or equal when that is 0.
 std::vector<CharacterReading> withShares(std::vector<RawReading>& readings) {
+  double labelled = 0;
+  std::size_t unlabelled = 0;
+  for (const RawReading& r : readings) {
+    labelled += r.percent.value_or(0);
+    if (!r.percent) ++unlabelled;
+  }
+  const double rest = unlabelled == 0 ? 0 : std::max(100 - labelled, 0.0) / static_cast<double>(unlabelled);
   double sum = 0;
-  for (const RawReading& r : readings) sum += r.percent.value_or(0);
+  for (const RawReading& r : readings) sum += r.percent.value_or(rest);
   std::vector<CharacterReading> result;
   for (RawReading& r : readings) {
-    const double share = sum > 0 ? r.percent.value_or(0) / sum : 1.0 / static_cast<double>(readings.size());
+    const double share = sum > 0 ? r.percent.value_or(rest) / sum : 1.0 / static_cast<double>(readings.size());
     result.push_back({std::move(r.key), share});
   }
   return result;

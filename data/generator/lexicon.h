@@ -33,8 +33,9 @@ struct Lexicon {
 
 // Reads the lexicon file: a YAML header that ends with a line "...", then lines of a
 // text, a TAB, its blank-separated syllables and optionally a TAB and a percentage.
-// Texts are spelled with the Taiwan variants of `variants`. A character's shares are
-// its percentages over their sum, or equal when it gives none. Throws DataError for a
+// Texts are spelled with the Taiwan variants of `variants`. A character's readings
+// without a percentage share what the others leave of 100% evenly; shares are then
+// scaled to add up to 1 (equal when no reading has any). Throws DataError for a
 // missing file, a missing header end, a malformed line or a syllable without a key.
 Lexicon readLexicon(const std::string& path, const VariantTable& variants);
 

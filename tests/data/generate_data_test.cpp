@@ -25,18 +25,22 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kWordList =
-    "中\t50\n中文\t30\n文\t20\n一個\t40\n個\t10\n裏面\t8\n裡面\t2\n面\t5\n国\t100\n一個中文\t3\n";
+    "中\t50\n中文\t30\n文\t20\n一個\t40\n個\t10\n裏面\t8\n裡面\t2\n面\t5\n国\t100\n一個中文\t3\n"
+    "無法\t20\n法\t10\n";
 constexpr const char* kLexicon =
     "---\nname: test\n...\n\n# characters\n"
     "中\tzhong1\t97%\n中\tzhong4\t3%\n文\twen2\n一\tyi1\t98%\n一\tyi2\t1%\n一\tyi4\t1%\n"
-    "個\tge4\n裏\tli3\n面\tmian4\n国\tguo2\n一個\tyi2 ge4\n";
+    "個\tge4\n裏\tli3\n面\tmian4\n国\tguo2\n一個\tyi2 ge4\n"
+    // The usual reading of 法 is the one without a percentage.
+    "無\twu2\n法\tfa3\n法\tfa4\t3%\n";
 constexpr const char* kCangjie = R"sql(
 CREATE TABLE chars (char_index INTEGER PRIMARY KEY, chchar TEXT, big5 INTEGER, hkscs INTEGER);
 CREATE TABLE codes (char_index INTEGER, version INTEGER, code TEXT, frequency INTEGER);
 INSERT INTO chars VALUES (1, '中', 1, 0), (2, '文', 1, 0), (3, '一', 1, 0), (4, '個', 1, 0),
-  (5, '裏', 1, 0), (6, '裡', 1, 0), (7, '面', 1, 0), (8, '国', 0, 1);
+  (5, '裏', 1, 0), (6, '裡', 1, 0), (7, '面', 1, 0), (8, '国', 0, 1), (9, '無', 1, 0), (10, '法', 1, 0);
 INSERT INTO codes VALUES (1, 3, 'l', 100), (2, 3, 'yk', 90), (3, 3, 'm', 95), (4, 3, 'owjr', 50),
-  (6, 3, 'lwg', 20), (7, 3, 'mwyl', 40), (8, 3, 'wmgi', 99), (4, 5, 'xxxx', 99);
+  (6, 3, 'lwg', 20), (7, 3, 'mwyl', 40), (8, 3, 'wmgi', 99), (4, 5, 'xxxx', 99), (9, 3, 'otf', 60),
+  (10, 3, 'egi', 70);
 )sql";
 constexpr const char* kToSimplified = "國\t国\n裏\t里\n個\t个\n這\t这\n";
 constexpr const char* kTaiwanVariants = "裏\t裡\n";
@@ -110,6 +114,23 @@ TEST_F(GenerateDataTest, ModelReadingsFollowTheLexiconAndTheWordList) {
   const auto fallback = *quillmark::queryUnigrams(model.connection(), "*");
   ASSERT_EQ(fallback.size(), 1u);
   EXPECT_LT(fallback.front().probability, unigrams("ㄓㄨㄥˋ").front().probability);
+}
+
+TEST_F(GenerateDataTest, UnlabelledReadingsTakeWhatTheLabelledLeave) {
+  generateData(sources_, output_);
+  quillmark::ModelDatabase model = openModel();
+  auto unigrams = [&](std::string_view zhuyin) { return *quillmark::queryUnigrams(model.connection(), key(zhuyin)); };
+
+  // 法 fa3 has no percentage beside fa4 3%: it takes the other 97%.
+  ASSERT_EQ(texts(unigrams("ㄈㄚˇ")), std::vector<std::string>{"法"});
+  ASSERT_EQ(texts(unigrams("ㄈㄚˋ")), std::vector<std::string>{"法"});
+  EXPECT_GT(unigrams("ㄈㄚˇ").front().probability, unigrams("ㄈㄚˋ").front().probability + 0.5);
+  // A word that the lexicon does not list is read with the usual reading only.
+  EXPECT_EQ(texts(unigrams("ㄨˊ,ㄈㄚˇ")), std::vector<std::string>{"無法"});
+  EXPECT_TRUE(unigrams("ㄨˊ,ㄈㄚˋ").empty());
+  // The Bopomofo table files the character under both readings.
+  EXPECT_EQ(*quillmark::queryCinValues(model.connection(), quillmark::CinTable::Bopomofo, key("ㄈㄚˇ")),
+            std::vector<std::string>{"法"});
 }
 
 TEST_F(GenerateDataTest, CodeTablesAndSimplifiedTable) {
