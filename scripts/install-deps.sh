@@ -10,6 +10,7 @@ packages=(
   fcitx5 fonts-arphic-uming
   libgtest-dev libgmock-dev libbenchmark-dev
   libchewing3-dev  # the peer engine the typing benchmarks compare with
+  libchewing3-data  # its Taiwan phrase dictionary: readings and word frequencies for the model
   fonts-dejavu-core
   rime-essay rime-data-terra-pinyin libcangjie2-data opencc libopencc1.1
 )

@@ -14,6 +14,9 @@
 #include "data/generator/phrase_collections.h"
 #include "data/generator/punctuation.h"
 #include "data/generator/simplified_table.h"
+#include "data/generator/taiwan_dictionary.h"
+#include "data/generator/taiwan_readings.h"
+#include "data/generator/taiwan_vocabulary.h"
 #include "data/generator/traditional_characters.h"
 #include "data/generator/variant_table.h"
 #include "data/generator/word_list.h"
@@ -24,6 +27,9 @@ namespace {
 // Cangjie version 3, the code set that Simplex codes are taken from.
 constexpr int kCangjieVersion = 3;
 constexpr std::size_t kAssociatedPerHead = 30;
+// The Taiwan word frequencies weigh as much as the word list's: one source of Taiwan
+// text, one of general Chinese.
+constexpr double kTaiwanVocabularyWeight = 1.0;
 
 std::uint64_t fileSize(const std::string& path) {
   struct stat status {};
@@ -35,14 +41,20 @@ std::uint64_t fileSize(const std::string& path) {
 GenerationReport generateData(const SourcePaths& sources, const std::string& outputDirectory) {
   const VariantTable toSimplified = VariantTable::read(sources.toSimplified);
   const VariantTable taiwanVariants = VariantTable::read(sources.taiwanVariants);
-  const std::vector<WeightedWord> words = readWordList(sources.wordList, taiwanVariants);
-  const Lexicon lexicon = readLexicon(sources.lexicon, taiwanVariants);
+  const TaiwanDictionary taiwan = readTaiwanDictionary(sources.taiwanDictionary, taiwanVariants);
+  const std::vector<WeightedWord> listWords = readWordList(sources.wordList, taiwanVariants);
+  // The associated phrases keep the word list's order: the Taiwan frequencies come from
+  // a narrower body of text, good for telling homophones apart but not for ranking.
+  std::vector<WeightedWord> words = listWords;
+  addTaiwanVocabulary(words, taiwan, kTaiwanVocabularyWeight);
+  Lexicon lexicon = readLexicon(sources.lexicon, taiwanVariants);
+  applyTaiwanReadings(lexicon, taiwan);
   const CangjieSource cangjie = readCangjieSource(sources.cangjie, kCangjieVersion);
   const TraditionalCharacters charset(cangjie, toSimplified);
 
   LanguageModel language = buildLanguageModel(words, lexicon, charset);
   CodeTables codes = buildCodeTables(cangjie, charset);
-  const std::vector<PhraseCollection> collections = buildPhraseCollections(words, charset);
+  const std::vector<PhraseCollection> collections = buildPhraseCollections(listWords, charset);
   std::vector<CinRow> bopomofo = std::move(language.bopomofo);
   for (CinRow& row : bopomofoPunctuation()) bopomofo.push_back(std::move(row));
   const ModelContent model{std::move(language.unigrams),
@@ -82,6 +94,7 @@ GenerationReport generateData(const SourcePaths& sources, const std::string& out
   report.phrases = language.phraseCount;
   report.droppedWords = language.droppedWords;
   report.skippedLexiconEntries = lexicon.skippedEntries;
+  report.skippedTaiwanEntries = taiwan.skippedEntries;
   return report;
 }
 
@@ -90,6 +103,8 @@ void printReport(std::ostream& out, const GenerationReport& report) {
   out << "phrases of two or more characters: " << report.phrases << "\n";
   out << "word-list entries without a usable reading: " << report.droppedWords << "\n";
   out << "lexicon phrases whose syllables do not match their characters: " << report.skippedLexiconEntries << "\n";
+  out << "Taiwan dictionary entries without a sound or a syllable per character: " << report.skippedTaiwanEntries
+      << "\n";
   for (const auto& [file, bytes] : report.fileSizes) out << "file " << file << ": " << bytes << " bytes\n";
 }
 

@@ -16,6 +16,7 @@ struct SourcePaths {
   std::string cangjie;         // the Cangjie code table database
   std::string toSimplified;    // OpenCC's Traditional-to-Simplified characters, as text
   std::string taiwanVariants;  // OpenCC's Taiwan variant characters, as text
+  std::string taiwanDictionary;  // directory of the Taiwan phrase dictionary's two files
 };
 
 struct GenerationReport {
@@ -24,6 +25,7 @@ struct GenerationReport {
   std::uint64_t phrases = 0;       // distinct unigram texts of two or more characters
   std::uint64_t droppedWords = 0;  // word-list entries without a usable reading
   std::uint64_t skippedLexiconEntries = 0;  // phrases whose syllables do not match their characters
+  std::uint64_t skippedTaiwanEntries = 0;   // Taiwan entries without a sound or a syllable per character
 };
 
 // Reads every source before writing anything, then writes smart-mandarin.db, tc2sc.cin

@@ -35,12 +35,12 @@ std::vector<Reading> readingsOf(const std::string& text, const std::vector<std::
   std::vector<Reading> readings;
   if (chars.size() == 1) {
     if (const auto it = lexicon.characters.find(text); it != lexicon.characters.end()) {
-      for (const CharacterReading& r : it->second) readings.push_back({r.key, r.share});
+      for (const ReadingShare& r : it->second) readings.push_back({r.key, r.share});
     }
     return readings;
   }
   if (const auto it = lexicon.phrases.find(text); it != lexicon.phrases.end()) {
-    for (const std::string& key : it->second) readings.push_back({key, 1.0 / static_cast<double>(it->second.size())});
+    for (const ReadingShare& r : it->second) readings.push_back({r.key, r.share});
     return readings;
   }
   // Each combination of the characters' readings takes the product of their shares;
@@ -51,7 +51,7 @@ std::vector<Reading> readingsOf(const std::string& text, const std::vector<std::
     if (it == lexicon.characters.end()) return readings;
     std::vector<Reading> longer;
     for (const Reading& prefix : combinations) {
-      for (const CharacterReading& r : it->second) {
+      for (const ReadingShare& r : it->second) {
         const double share = prefix.share * r.share;
         if (share >= kMinReadingShare) longer.push_back({prefix.key + r.key, share});
       }
@@ -127,7 +127,7 @@ std::vector<CinRow> bopomofoTable(const Lexicon& lexicon, const TraditionalChara
   std::size_t order = 0;
   for (const std::string& text : lexicon.characterOrder) {
     if (!charset.contains(text)) continue;
-    for (const CharacterReading& r : lexicon.characters.at(text)) {
+    for (const ReadingShare& r : lexicon.characters.at(text)) {
       byKey[r.key].push_back({entries.weightOf(r.key, text), order++, text});
     }
   }
@@ -158,7 +158,7 @@ LanguageModel buildLanguageModel(const std::vector<WeightedWord>& words, const L
     if (!addWord(word.text, static_cast<double>(word.weight))) ++model.droppedWords;
   }
   for (const std::string& phrase : lexicon.phraseOrder) {
-    if (!entries.has(lexicon.phrases.at(phrase).front(), phrase)) addWord(phrase, 0);
+    if (!entries.has(lexicon.phrases.at(phrase).front().key, phrase)) addWord(phrase, 0);
   }
   addCharactersOfWords(entries);
   if (entries.all().empty()) throw DataError("no word of the word list has a reading in the lexicon");

@@ -21,9 +21,9 @@ struct LanguageModel {
 };
 
 // A word's probability is log10 of its relative frequency (add-one smoothed), split
-// over its readings: the lexicon's phrase readings equally, a character's readings by
-// their shares, and for other words the combinations of their characters' readings
-// whose product of shares is at least a tenth (else each character's likeliest one).
+// over its readings: a lexicon phrase's and a character's readings by their shares,
+// and for other words the combinations of their characters' readings whose product
+// of shares is at least a tenth (else each character's likeliest one).
 // Lexicon phrases missing from the list, and every character of a kept word under its
 // reading in that word, get the smallest probability when the list gives them none.
 // The "*" row is ten times less probable than that. There is no bigram data, so every

@@ -44,13 +44,14 @@ void addCharacter(Lexicon& lexicon, std::unordered_map<std::string, std::vector<
 void addPhrase(Lexicon& lexicon, const std::string& text, std::string key) {
   auto [it, added] = lexicon.phrases.try_emplace(text);
   if (added) lexicon.phraseOrder.push_back(text);
-  if (std::find(it->second.begin(), it->second.end(), key) == it->second.end()) it->second.push_back(std::move(key));
+  const auto same = [&](const ReadingShare& r) { return r.key == key; };
+  if (std::none_of(it->second.begin(), it->second.end(), same)) it->second.push_back({std::move(key), 0});
 }
 
 // Shares: the percentages given, and what they leave of 100% split evenly over the
 // readings without one (a character's usual reading is often the one left unlabelled);
 // all over their sum, or equal when that is 0.
-std::vector<CharacterReading> withShares(std::vector<RawReading>& readings) {
+std::vector<ReadingShare> withShares(std::vector<RawReading>& readings) {
   double labelled = 0;
   std::size_t unlabelled = 0;
   for (const RawReading& r : readings) {
@@ -60,7 +61,7 @@ std::vector<CharacterReading> withShares(std::vector<RawReading>& readings) {
   const double rest = unlabelled == 0 ? 0 : std::max(100 - labelled, 0.0) / static_cast<double>(unlabelled);
   double sum = 0;
   for (const RawReading& r : readings) sum += r.percent.value_or(rest);
-  std::vector<CharacterReading> result;
+  std::vector<ReadingShare> result;
   for (RawReading& r : readings) {
     const double share = sum > 0 ? r.percent.value_or(rest) / sum : 1.0 / static_cast<double>(readings.size());
     result.push_back({std::move(r.key), share});
@@ -75,8 +76,8 @@ std::vector<std::string> Lexicon::likeliestKeys(const std::string& character) co
   const auto it = characters.find(character);
   if (it == characters.end()) return keys;
   double best = -1;
-  for (const CharacterReading& r : it->second) best = std::max(best, r.share);
-  for (const CharacterReading& r : it->second) {
+  for (const ReadingShare& r : it->second) best = std::max(best, r.share);
+  for (const ReadingShare& r : it->second) {
     if (r.share == best) keys.push_back(r.key);
   }
   return keys;
@@ -85,7 +86,7 @@ std::vector<std::string> Lexicon::likeliestKeys(const std::string& character) co
 double Lexicon::shareOf(const std::string& character, const std::string& key) const {
   const auto it = characters.find(character);
   if (it == characters.end()) return 0;
-  for (const CharacterReading& r : it->second) {
+  for (const ReadingShare& r : it->second) {
     if (r.key == key) return r.share;
   }
   return 0;
@@ -131,6 +132,9 @@ Lexicon readLexicon(const std::string& path, const VariantTable& variants) {
   if (!inBody) throw DataError(path + ": no line \"...\" ends the header");
   if (raw.empty()) throw DataError(path + ": no character readings");
   for (auto& [text, readings] : raw) lexicon.characters.emplace(text, withShares(readings));
+  for (auto& [text, readings] : lexicon.phrases) {
+    for (ReadingShare& r : readings) r.share = 1.0 / static_cast<double>(readings.size());
+  }
   return lexicon;
 }
 

@@ -1,5 +1,5 @@
-// lexicon.h — the toned Pinyin lexicon: readings of characters with their shares, and
-// readings of phrases. Reading keys are the engine's query keys.
+// lexicon.h — the toned Pinyin lexicon: readings of characters and of phrases, each
+// with its share. Reading keys are the engine's query keys.
 #pragma once
 
 #include <cstddef>
@@ -11,17 +11,17 @@ namespace tinkle::data {
 
 class VariantTable;
 
-struct CharacterReading {
-  std::string key;    // one syllable's query key
-  double share = 0;   // the reading's part of the character's uses, 0..1
+struct ReadingShare {
+  std::string key;    // query keys, one syllable (two bytes) per character
+  double share = 0;   // the reading's part of the text's uses, 0..1
 };
 
 struct Lexicon {
   // Characters in the order of their first line, with readings in file order.
   std::vector<std::string> characterOrder;
-  std::unordered_map<std::string, std::vector<CharacterReading>> characters;
-  // Phrases of two or more characters, each with its whole-phrase query keys.
-  std::unordered_map<std::string, std::vector<std::string>> phrases;
+  std::unordered_map<std::string, std::vector<ReadingShare>> characters;
+  // Phrases of two or more characters, each with its whole-phrase readings.
+  std::unordered_map<std::string, std::vector<ReadingShare>> phrases;
   std::vector<std::string> phraseOrder;
   std::size_t skippedEntries = 0;  // phrases whose syllables do not match their characters
 
@@ -35,7 +35,8 @@ struct Lexicon {
 // text, a TAB, its blank-separated syllables and optionally a TAB and a percentage.
 // Texts are spelled with the Taiwan variants of `variants`. A character's readings
 // without a percentage share what the others leave of 100% evenly; shares are then
-// scaled to add up to 1 (equal when no reading has any). Throws DataError for a
+// scaled to add up to 1 (equal when no reading has any). A phrase's readings share
+// equally. Throws DataError for a
 // missing file, a missing header end, a malformed line or a syllable without a key.
 Lexicon readLexicon(const std::string& path, const VariantTable& variants);
 

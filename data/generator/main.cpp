@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tinkle-data-generator --word-list FILE --lexicon FILE --cangjie FILE "
-    "--to-simplified FILE --taiwan-variants FILE --output DIRECTORY\n";
+    "--to-simplified FILE --taiwan-variants FILE --taiwan-dictionary DIRECTORY --output DIRECTORY\n";
 
 }  // namespace
 
@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   const std::map<std::string, std::string*> options{
       {"--word-list", &sources.wordList},         {"--lexicon", &sources.lexicon},
       {"--cangjie", &sources.cangjie},             {"--to-simplified", &sources.toSimplified},
-      {"--taiwan-variants", &sources.taiwanVariants}, {"--output", &output}};
+      {"--taiwan-variants", &sources.taiwanVariants}, {"--taiwan-dictionary", &sources.taiwanDictionary},
+      {"--output", &output}};
   for (int i = 1; i < argc; i += 2) {
     const auto option = options.find(argv[i]);
     if (option == options.end() || i + 1 >= argc) {

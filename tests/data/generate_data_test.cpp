@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,24 +29,123 @@ namespace fs = std::filesystem;
 
 constexpr const char* kWordList =
     "中\t50\n中文\t30\n文\t20\n一個\t40\n個\t10\n裏面\t8\n裡面\t2\n面\t5\n国\t100\n一個中文\t3\n"
-    "無法\t20\n法\t10\n";
+    "無法\t20\n法\t10\n認識\t30\n識別\t5\n識\t20\n";
 constexpr const char* kLexicon =
     "---\nname: test\n...\n\n# characters\n"
     "中\tzhong1\t97%\n中\tzhong4\t3%\n文\twen2\n一\tyi1\t98%\n一\tyi2\t1%\n一\tyi4\t1%\n"
     "個\tge4\n裏\tli3\n面\tmian4\n国\tguo2\n一個\tyi2 ge4\n"
     // The usual reading of 法 is the one without a percentage.
-    "無\twu2\n法\tfa3\n法\tfa4\t3%\n";
+    "無\twu2\n法\tfa3\n法\tfa4\t3%\n"
+    // Mainland readings that Taiwan reads differently.
+    "認\tren4\n識\tshi2\n識\tzhi4\t1%\n別\tbie2\n認識\tren4 shi5\n識別\tshi2 bie2\n";
 constexpr const char* kCangjie = R"sql(
 CREATE TABLE chars (char_index INTEGER PRIMARY KEY, chchar TEXT, big5 INTEGER, hkscs INTEGER);
 CREATE TABLE codes (char_index INTEGER, version INTEGER, code TEXT, frequency INTEGER);
 INSERT INTO chars VALUES (1, '中', 1, 0), (2, '文', 1, 0), (3, '一', 1, 0), (4, '個', 1, 0),
-  (5, '裏', 1, 0), (6, '裡', 1, 0), (7, '面', 1, 0), (8, '国', 0, 1), (9, '無', 1, 0), (10, '法', 1, 0);
+  (5, '裏', 1, 0), (6, '裡', 1, 0), (7, '面', 1, 0), (8, '国', 0, 1), (9, '無', 1, 0), (10, '法', 1, 0),
+  (11, '認', 1, 0), (12, '識', 1, 0), (13, '別', 1, 0), (14, '程', 1, 0), (15, '式', 1, 0);
 INSERT INTO codes VALUES (1, 3, 'l', 100), (2, 3, 'yk', 90), (3, 3, 'm', 95), (4, 3, 'owjr', 50),
   (6, 3, 'lwg', 20), (7, 3, 'mwyl', 40), (8, 3, 'wmgi', 99), (4, 5, 'xxxx', 99), (9, 3, 'otf', 60),
-  (10, 3, 'egi', 70);
+  (10, 3, 'egi', 70), (11, 3, 'yrmvm', 30), (12, 3, 'yrija', 30), (13, 3, 'rslmn', 30), (14, 3, 'hdrhg', 30),
+  (15, 3, 'ipm', 30);
 )sql";
 constexpr const char* kToSimplified = "國\t国\n裏\t里\n個\t个\n這\t这\n";
 constexpr const char* kTaiwanVariants = "裏\t裡\n";
+
+struct TaiwanWord {
+  std::string_view text;
+  std::string_view zhuyin;  // syllables separated by blanks
+  std::uint32_t frequency;
+};
+const TaiwanWord kTaiwanWords[] = {
+    {"識", "ㄕˋ", 0},           {"識", "ㄓˋ", 0},           {"認", "ㄖㄣˋ", 0},
+    {"程", "ㄔㄥˊ", 0},         {"式", "ㄕˋ", 0},           {"認識", "ㄖㄣˋ ㄕˋ", 50},
+    {"一個", "ㄧˊ ㄍㄜˋ", 60},  {"程式", "ㄔㄥˊ ㄕˋ", 40},  {"中文", "ㄓㄨㄥ ㄨㄣˊ", 100},
+};
+
+// A syllable as the Taiwan dictionary stores it: consonant << 9 | medial << 7 |
+// vowel << 3 | tone (0 first, 1 neutral, 2 to 4 for ˊˇˋ).
+std::uint16_t storedSyllable(std::u32string_view zhuyin) {
+  std::uint16_t bits = 0;
+  for (const char32_t c : zhuyin) {
+    if (c >= U'ㄅ' && c <= U'ㄙ') bits |= static_cast<std::uint16_t>((c - U'ㄅ' + 1) << 9);
+    if (c >= U'ㄧ' && c <= U'ㄩ') bits |= static_cast<std::uint16_t>((c - U'ㄧ' + 1) << 7);
+    if (c >= U'ㄚ' && c <= U'ㄦ') bits |= static_cast<std::uint16_t>((c - U'ㄚ' + 1) << 3);
+    for (const auto& [mark, tone] : {std::pair{U'˙', 1}, {U'ˊ', 2}, {U'ˇ', 3}, {U'ˋ', 4}}) {
+      if (c == mark) bits |= static_cast<std::uint16_t>(tone);
+    }
+  }
+  return bits;
+}
+
+std::u32string decode(std::string_view utf8) {
+  std::u32string result;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    result += c;
+    i += length;
+  }
+  return result;
+}
+
+// Writes the dictionary's two files: texts ended by NUL, and the reading tree with
+// every node's children (leaves first) in one run of records, breadth first.
+void writeTaiwanDictionary(const std::string& directory, const std::vector<TaiwanWord>& words) {
+  struct Node {
+    std::map<std::uint16_t, std::size_t> children;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> leaves;  // text offset, frequency
+  };
+  std::vector<Node> nodes(1);
+  std::string texts;
+  for (const TaiwanWord& w : words) {
+    std::size_t node = 0;
+    const std::u32string zhuyin = decode(w.zhuyin);
+    for (std::size_t start = 0; start < zhuyin.size();) {
+      const std::size_t end = std::min(zhuyin.find(U' ', start), zhuyin.size());
+      const std::uint16_t syllable = storedSyllable(zhuyin.substr(start, end - start));
+      if (!nodes[node].children.count(syllable)) {
+        nodes[node].children[syllable] = nodes.size();
+        nodes.emplace_back();
+      }
+      node = nodes[node].children[syllable];
+      start = end + 1;
+    }
+    nodes[node].leaves.emplace_back(static_cast<std::uint32_t>(texts.size()), w.frequency);
+    texts.append(w.text).push_back('\0');
+  }
+  struct Record {
+    std::uint16_t syllable;
+    std::uint32_t first, second;
+  };
+  std::vector<Record> records(1);
+  std::deque<std::pair<std::size_t, std::size_t>> queue{{0, 0}};  // node, its record
+  while (!queue.empty()) {
+    const auto [node, record] = queue.front();
+    queue.pop_front();
+    const auto first = static_cast<std::uint32_t>(records.size());
+    for (const auto& [offset, frequency] : nodes[node].leaves) records.push_back({0, offset, frequency});
+    for (const auto& [syllable, child] : nodes[node].children) {
+      queue.emplace_back(child, records.size());
+      records.push_back({syllable, 0, 0});
+    }
+    records[record].first = first;
+    records[record].second = static_cast<std::uint32_t>(records.size());
+  }
+  std::string tree;
+  for (const Record& r : records) {
+    tree.push_back(static_cast<char>(r.syllable & 0xFF));
+    tree.push_back(static_cast<char>(r.syllable >> 8));
+    for (const std::uint32_t number : {r.first, r.second}) {
+      for (int shift = 0; shift < 24; shift += 8) tree.push_back(static_cast<char>(number >> shift & 0xFF));
+    }
+  }
+  std::filesystem::create_directories(directory);
+  std::ofstream(directory + "/dictionary.dat", std::ios::binary) << texts;
+  std::ofstream(directory + "/index_tree.dat", std::ios::binary) << tree;
+}
 
 void write(const std::string& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -57,6 +159,7 @@ class GenerateDataTest : public ::testing::Test {
     test_support::buildDatabase(sources_.cangjie, kCangjie);
     write(sources_.toSimplified, kToSimplified);
     write(sources_.taiwanVariants, kTaiwanVariants);
+    writeTaiwanDictionary(sources_.taiwanDictionary, {std::begin(kTaiwanWords), std::end(kTaiwanWords)});
   }
 
   // The message of the failure, or "generated".
@@ -86,7 +189,8 @@ class GenerateDataTest : public ::testing::Test {
 
   test_support::TempDir dir_;
   SourcePaths sources_{dir_.file("essay.txt"), dir_.file("lexicon.yaml"), dir_.file("cangjie.db"),
-                       dir_.file("TSCharacters.txt"), dir_.file("TWVariants.txt")};
+                       dir_.file("TSCharacters.txt"), dir_.file("TWVariants.txt"), dir_.file("taiwan")};
+  std::string taiwanTree_ = sources_.taiwanDictionary + "/index_tree.dat";
   std::string output_ = dir_.file("generated");
 };
 
@@ -133,6 +237,32 @@ TEST_F(GenerateDataTest, UnlabelledReadingsTakeWhatTheLabelledLeave) {
             std::vector<std::string>{"法"});
 }
 
+TEST_F(GenerateDataTest, TaiwanReadingsComeFirstAndMainlandOnesStay) {
+  generateData(sources_, output_);
+  quillmark::ModelDatabase model = openModel();
+  auto unigrams = [&](std::string_view zhuyin) { return *quillmark::queryUnigrams(model.connection(), key(zhuyin)); };
+  auto probability = [&](std::string_view zhuyin, std::string_view text) {
+    for (const auto& u : unigrams(zhuyin)) {
+      if (u.current == text) return u.probability;
+    }
+    ADD_FAILURE() << text << " is not filed under " << zhuyin;
+    return 0.0;
+  };
+
+  // A Taiwan word: its full-tone Taiwan reading first, the Mainland neutral tone behind.
+  EXPECT_EQ(texts(unigrams("ㄖㄣˋ,ㄕˋ")), std::vector<std::string>{"認識"});
+  EXPECT_GT(probability("ㄖㄣˋ,ㄕˋ", "認識"), probability("ㄖㄣˋ,ㄕ˙", "認識") + 0.5);
+  // A word the Taiwan dictionary lacks takes its characters' Taiwan syllables first.
+  EXPECT_GT(probability("ㄕˋ,ㄅㄧㄝˊ", "識別"), probability("ㄕˊ,ㄅㄧㄝˊ", "識別") + 0.5);
+  // A character leans to the reading Taiwan words give it; one only Taiwan lists is there.
+  EXPECT_GT(probability("ㄕˋ", "識"), probability("ㄕˊ", "識"));
+  EXPECT_EQ(*quillmark::queryCinValues(model.connection(), quillmark::CinTable::Bopomofo, key("ㄔㄥˊ")),
+            std::vector<std::string>{"程"});
+  // Taiwan vocabulary comes in with its frequency: 程式 is in no other source.
+  EXPECT_EQ(texts(unigrams("ㄔㄥˊ,ㄕˋ")), std::vector<std::string>{"程式"});
+  EXPECT_GT(probability("ㄔㄥˊ,ㄕˋ", "程式"), probability("ㄖㄣˋ,ㄕ˙", "認識"));
+}
+
 TEST_F(GenerateDataTest, CodeTablesAndSimplifiedTable) {
   generateData(sources_, output_);
   quillmark::ModelDatabase model = openModel();
@@ -170,6 +300,9 @@ TEST_F(GenerateDataTest, BadSourcesFailWithoutWritingAnything) {
       {&sources_.cangjie, "not a database", ": not a Cangjie code table database: file is not a database"},
       {&sources_.toSimplified, "國国\n", ":1: expected a key, a TAB and its values"},
       {&sources_.taiwanVariants, "", ""},
+      {&taiwanTree_, "", ""},
+      {&taiwanTree_, "0123456789", ": its size is not a whole number of records"},
+      {&taiwanTree_, std::string_view("\0\0\0\0\0\1\0\0", 8), ": record 0 has children outside the tree"},
   };
   for (const Case& c : cases) {
     const std::string path = *c.source;
