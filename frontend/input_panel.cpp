@@ -43,18 +43,20 @@ class CandidateWord final : public fcitx::CandidateWord {
   fcitx::TrackableObjectReference<fcitx::InputContext> context_;
 };
 
-fcitx::Text preeditText(const linux_ime::SessionView& view) {
+// `extra` is added to every piece's format.
+fcitx::Text preeditText(const linux_ime::SessionView& view, fcitx::TextFormatFlags extra) {
   fcitx::Text text;
   const std::string& visible = view.visibleText;
+  const fcitx::TextFormatFlags underline = extra | fcitx::TextFormatFlag::Underline;
   if (view.hasMarkedRange && view.markedStart <= visible.size() &&
       view.markedLength <= visible.size() - view.markedStart) {
     const std::size_t end = view.markedStart + view.markedLength;
-    if (view.markedStart > 0) text.append(visible.substr(0, view.markedStart), fcitx::TextFormatFlag::Underline);
+    if (view.markedStart > 0) text.append(visible.substr(0, view.markedStart), underline);
     if (view.markedLength > 0)
-      text.append(visible.substr(view.markedStart, view.markedLength), fcitx::TextFormatFlag::HighLight);
-    if (end < visible.size()) text.append(visible.substr(end), fcitx::TextFormatFlag::Underline);
+      text.append(visible.substr(view.markedStart, view.markedLength), extra | fcitx::TextFormatFlag::HighLight);
+    if (end < visible.size()) text.append(visible.substr(end), underline);
   } else {
-    text.append(visible, fcitx::TextFormatFlag::Underline);
+    text.append(visible, underline);
   }
   text.setCursor(static_cast<int>(view.cursor));
   return text;
@@ -88,11 +90,15 @@ void updateInputPanel(FcitxState& state, const linux_ime::SessionView& view) {
   fcitx::InputPanel& panel = ic->inputPanel();
   panel.reset();
   if (!view.visibleText.empty()) {
-    fcitx::Text text = preeditText(view);
     if (ic->capabilityFlags().test(fcitx::CapabilityFlag::Preedit)) {
-      panel.setClientPreedit(text);
+      // Fcitx commits a client preedit itself when a context without
+      // ClientUnfocusCommit loses the focus, and deactivate then finishes the
+      // composition and commits it: the preedit is marked so only the latter counts.
+      const fcitx::TextFormatFlags extra =
+          clientCommitsPreeditOnFocusLoss(*ic) ? fcitx::TextFormatFlags() : fcitx::TextFormatFlag::DontCommit;
+      panel.setClientPreedit(preeditText(view, extra));
     } else {
-      panel.setPreedit(text);
+      panel.setPreedit(preeditText(view, fcitx::TextFormatFlags()));
     }
   }
   if (!view.displayedCandidates.empty()) {

@@ -38,6 +38,11 @@ std::string withoutHead(const std::string& phrase) {
 
 }  // namespace
 
+bool clientCommitsPreeditOnFocusLoss(const fcitx::InputContext& ic) {
+  return ic.capabilityFlags().test(fcitx::CapabilityFlag::Preedit) &&
+         ic.capabilityFlags().test(fcitx::CapabilityFlag::ClientUnfocusCommit);
+}
+
 linux_ime::SessionView emptyView(const FcitxState& state) {
   linux_ime::SessionView view;
   view.pageSize = 9;
@@ -122,7 +127,7 @@ bool flushComposition(FcitxState& state, bool resetOnError) {
   if (state.applying) return false;
   fcitx::InputContext* ic = state.inputContext;
   auto alive = ic->watch();
-  if ((!ic->hasFocus() && ic->capabilityFlags().test(fcitx::CapabilityFlag::ClientUnfocusCommit)) || !state.session) {
+  if ((!ic->hasFocus() && clientCommitsPreeditOnFocusLoss(*ic)) || !state.session) {
     resetState(state);
     return alive.isValid();
   }

@@ -10,6 +10,11 @@
 
 namespace tinkle::frontend {
 
+// A client that holds the preedit itself (Preedit) and commits it when it loses the
+// focus (ClientUnfocusCommit). Without the preedit in the client, it has nothing to
+// commit, whatever it declares.
+bool clientCommitsPreeditOnFocusLoss(const fcitx::InputContext& ic);
+
 // Stands in for the session's view while a context has no session.
 linux_ime::SessionView emptyView(const FcitxState& state);
 
@@ -28,9 +33,11 @@ void applySessionResult(FcitxState& state, linux_ime::SessionView view, bool off
 // beeps and keeps the list.
 linux_ime::SessionView selectAssociatedPhrase(FcitxState& state, std::size_t index);
 
-// Finishes and commits whatever is being composed, then resets. A failed finish shows
-// its error and resets (or, when !resetOnError and the context has the focus, only
-// redraws). True when the composition was finished and the context still exists.
+// Finishes and commits whatever is being composed, then resets; a context that lost
+// the focus to a client that commits the preedit itself is only reset. A failed
+// finish shows its error and resets (or, when !resetOnError and the context has the
+// focus, only redraws). True when the composition was finished and the context still
+// exists.
 bool flushComposition(FcitxState& state, bool resetOnError);
 
 // Drops the composition, the lists and the toggle bookkeeping. A session whose reset

@@ -102,7 +102,7 @@ TEST(AddonModes, SwitchingInputMethodCommitsTheComposition) {
 
 TEST(AddonModes, AClientThatCommitsOnFocusLossIsLeftToCommit) {
   AddonHarness harness;
-  harness.context().setCapabilityFlags(fcitx::CapabilityFlag::ClientUnfocusCommit);
+  harness.context().setCapabilityFlags({fcitx::CapabilityFlag::Preedit, fcitx::CapabilityFlag::ClientUnfocusCommit});
   harness.type("su3");
   harness.context().focusOut();
   harness.switchTo("keyboard-us");
