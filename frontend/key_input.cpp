@@ -90,6 +90,10 @@ std::optional<KeyInput> keyInputFor(const fcitx::Key& key, const fcitx::Key& raw
   }
   const fcitx::KeyStates raw = rawKey.states();
   input.modifiers = modifierBits(key.states());
+  // Fcitx's normalisation drops Super2 (GTK's virtual Super) and Meta.
+  if (raw.testAny(fcitx::KeyStates{fcitx::KeyState::Super2, fcitx::KeyState::Meta})) {
+    input.modifiers |= linux_ime::kCommandModifier;
+  }
   input.release = release;
   input.repeat = raw.test(fcitx::KeyState::Repeat);  // Fcitx's normalisation drops Repeat
   input.capsLock = raw.test(fcitx::KeyState::CapsLock);

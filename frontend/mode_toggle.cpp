@@ -16,15 +16,18 @@ const fcitx::KeyStates kOtherModifiers{KeyState::Ctrl,  KeyState::Alt,    KeySta
                                        KeyState::Super, KeyState::Super2, KeyState::Meta};
 const fcitx::KeyStates kToggleModifiers = kOtherModifiers | KeyState::Shift;
 
+// The modifiers as the client sent them: Fcitx's normalised key drops Super2, Meta
+// and Repeat, and Shift from printable keys.
+fcitx::KeyStates rawStates(const fcitx::KeyEvent& event) { return event.rawKey().states(); }
+
 void watchShift(FcitxState& state, fcitx::KeyEvent& event, const ModeToggleOptions& options) {
-  const fcitx::KeyStates states = event.key().states();
+  const fcitx::KeyStates states = rawStates(event);
   if (!options.shiftTap) {
     state.pendingShift.reset();
     return;
   }
   if (!event.isRelease()) {
-    // Only the raw key keeps Repeat; Fcitx's normalisation drops it.
-    if (event.rawKey().states().test(KeyState::Repeat) || states.testAny(kOtherModifiers)) {
+    if (states.test(KeyState::Repeat) || states.testAny(kOtherModifiers)) {
       state.pendingShift.reset();
     } else if (!state.pendingShift) {
       state.pendingShift = ShiftPress{event.time(), std::chrono::steady_clock::now()};
@@ -46,7 +49,7 @@ void watchBackslash(FcitxState& state, fcitx::KeyEvent& event, const ModeToggleO
     event.filterAndAccept();
     return;
   }
-  if ((event.key().states() & kToggleModifiers) != fcitx::KeyStates(KeyState::Ctrl)) return;
+  if ((rawStates(event) & kToggleModifiers) != fcitx::KeyStates(KeyState::Ctrl)) return;
   if (!options.controlBackslash) {
     event.filter();
     return;

@@ -60,6 +60,9 @@ TEST(AddonModes, ControlBackslashTogglesOnceAndCommitsTheComposition) {
   EXPECT_EQ(harness.subMode(), "英文");
   EXPECT_FALSE(harness.tap(fcitx::Key("Control+Alt+backslash")));
   EXPECT_EQ(harness.subMode(), "英文");
+  // Sent with the unshifted symbol, Shift is only in the raw key.
+  EXPECT_FALSE(harness.tap(fcitx::Key(FcitxKey_backslash, fcitx::KeyStates{fcitx::KeyState::Ctrl_Shift})));
+  EXPECT_EQ(harness.subMode(), "英文");
 }
 
 TEST(AddonModes, ControlBackslashReachesTheApplicationWhenItsToggleIsOff) {

@@ -85,6 +85,9 @@ TEST(AddonTyping, KeysTheMethodDoesNotUseReachTheApplication) {
   AddonHarness harness;
   EXPECT_FALSE(harness.tap(fcitx::Key("F1")));
   EXPECT_FALSE(harness.tap(fcitx::Key("Control+a")));
+  // GTK's virtual Super and Meta, which Fcitx's normalised key drops.
+  EXPECT_FALSE(harness.tap(fcitx::Key(FcitxKey_a, fcitx::KeyStates{fcitx::KeyState::Super2})));
+  EXPECT_FALSE(harness.tap(fcitx::Key(FcitxKey_a, fcitx::KeyStates{fcitx::KeyState::Meta})));
   EXPECT_FALSE(harness.tap(fcitx::Key("Return")));  // nothing being composed
   harness.type("su3");
   EXPECT_FALSE(harness.tap(fcitx::Key("F1")));

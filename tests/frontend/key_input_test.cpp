@@ -37,6 +37,8 @@ TEST(KeyInput, ClassifiesNormalisedKeysWithRawFlags) {
   const fcitx::Key numLockKp1(FcitxKey_KP_1, fcitx::KeyStates{KeyState::NumLock});
   const fcitx::Key capsA(FcitxKey_a, fcitx::KeyStates{KeyState::CapsLock});
   const fcitx::Key repeatedShiftSpace(FcitxKey_space, fcitx::KeyStates{KeyState::Shift, KeyState::Repeat});
+  const fcitx::Key super2A(FcitxKey_a, fcitx::KeyStates{KeyState::Super2});
+  const fcitx::Key metaA(FcitxKey_a, fcitx::KeyStates{KeyState::Meta});
   const Case cases[] = {
       {fcitx::Key("a"), fcitx::Key("a"), "0 'a' m0 a"},
       {fcitx::Key("Shift+A"), fcitx::Key("Shift+A"), "0 'A' m1 A shift"},
@@ -50,6 +52,9 @@ TEST(KeyInput, ClassifiesNormalisedKeysWithRawFlags) {
       {capsA, capsA, "0 'a' m0 a caps"},
       // Only the raw key keeps Repeat: Fcitx's normalised key has lost it.
       {repeatedShiftSpace.normalize(), repeatedShiftSpace, "1 '' m1   repeat shift"},
+      // Likewise Super2 (GTK's virtual Super) and Meta.
+      {super2A.normalize(), super2A, "0 'a' m8 a"},
+      {metaA.normalize(), metaA, "0 'a' m8 a"},
       {fcitx::Key("eacute"), fcitx::Key("eacute"), "0 '' m0 é"},  // text of two bytes: no character
       {fcitx::Key("Shift_L"), fcitx::Key("Shift_L"), "-"},
       {fcitx::Key("F1"), fcitx::Key("F1"), "-"},
