@@ -141,6 +141,9 @@ void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfi
     }
   }
   result = state.session->processKey(input);
+  // A release the engine left alone changes nothing: the panel keeps what the press
+  // showed (its status line and phrase feedback included).
+  if (input.release && !result.handled) return;
   if (soundOn && result.beep) playTypingErrorSound(sound);
   const bool handled = result.handled;
   if (result.handled || result.valid) applySessionResult(state, std::move(result), true);

@@ -81,6 +81,15 @@ TEST(AddonTyping, SimplifiedOutputConvertsCommits) {
   EXPECT_EQ(harness.context().committed, "们");
 }
 
+TEST(AddonTyping, TheReleaseLeavesThePhraseFeedbackOnShow) {
+  AddonHarness harness;
+  harness.type("su3cl3<Shift+Left><Shift+Left>");  // marks 你好, a phrase of the model
+  harness.send(fcitx::Key("Return"));
+  EXPECT_EQ(harness.auxUp(), "詞庫已有：你好");
+  harness.send(fcitx::Key("Return"), true);
+  EXPECT_EQ(harness.auxUp(), "詞庫已有：你好");
+}
+
 TEST(AddonTyping, KeysTheMethodDoesNotUseReachTheApplication) {
   AddonHarness harness;
   EXPECT_FALSE(harness.tap(fcitx::Key("F1")));
