@@ -122,17 +122,24 @@ bool isToneKey(char key) { return key == '3' || key == '4' || key == '6' || key 
 // Appends the Standard-layout keys of every syllable of `reading`.
 void spell(std::string_view reading, TypingCorpus& corpus) {
   for (std::size_t i = 0; i + 2 <= reading.size(); i += 2) {
-    const auto syllable = quillmark::BopomofoSyllable::fromQueryKey(reading.substr(i, 2));
-    if (!syllable) continue;
-    std::string keys = quillmark::layoutKeySequence(*syllable, quillmark::BopomofoLayout::Standard);
-    if (keys.empty()) continue;
-    if (!isToneKey(keys.back())) keys += ' ';  // the first tone is typed with the space bar
-    for (std::size_t k = 0; k < keys.size(); ++k) corpus.keys.push_back(Keystroke{keys[k], k + 1 == keys.size()});
-    corpus.readings.emplace_back(reading.substr(i, 2));
+    const std::size_t before = corpus.keys.size();
+    appendStandardKeys(reading.substr(i, 2), corpus.keys);
+    if (corpus.keys.size() > before) corpus.readings.emplace_back(reading.substr(i, 2));
   }
 }
 
 }  // namespace
+
+void appendStandardKeys(std::string_view queryKeys, std::vector<Keystroke>& keys) {
+  for (std::size_t i = 0; i + 2 <= queryKeys.size(); i += 2) {
+    const auto syllable = quillmark::BopomofoSyllable::fromQueryKey(queryKeys.substr(i, 2));
+    if (!syllable) continue;
+    std::string typed = quillmark::layoutKeySequence(*syllable, quillmark::BopomofoLayout::Standard);
+    if (typed.empty()) continue;
+    if (!isToneKey(typed.back())) typed += ' ';  // the first tone is typed with the space bar
+    for (std::size_t k = 0; k < typed.size(); ++k) keys.push_back(Keystroke{typed[k], k + 1 == typed.size()});
+  }
+}
 
 std::optional<std::string> realModelPath() {
   const char* given = getenv("TINKLE_BENCH_MODEL");

@@ -26,6 +26,10 @@ struct Keystroke {
   bool completes = false;  // the tone key or space that ends a syllable
 };
 
+// Appends the Standard-layout keys of every syllable of `queryKeys` (two bytes
+// a syllable); a syllable that has no keys is left out.
+void appendStandardKeys(std::string_view queryKeys, std::vector<Keystroke>& keys);
+
 struct TypingCorpus {
   std::vector<Keystroke> keys;              // every sentence, in order
   std::vector<std::string> readings;        // the query keys of every syllable, in order
