@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -50,6 +51,14 @@ TEST(SentenceSet, RejectsBadLinesNamingThem) {
       EXPECT_EQ(std::string(error.what()), c.error);
     }
   }
+}
+
+// The program never runs in ctest, so a mistyped line in the project's set
+// would only show when someone measures.
+TEST(SentenceSet, ProjectSetReads) {
+  std::ifstream in(TINKLE_EVAL_SENTENCES, std::ios::binary);
+  ASSERT_TRUE(in) << TINKLE_EVAL_SENTENCES;
+  EXPECT_FALSE(bench::readSentenceSet(in, TINKLE_EVAL_SENTENCES).empty());
 }
 
 TEST(AccuracyScore, CountsCharactersPositionByPosition) {
