@@ -80,6 +80,17 @@ void prepareUserDirectory(const std::string& userDatabase) {
   }
 }
 
+// SQLite opens a write-protected file read-only without a word, and the engine
+// refuses such a connection; an existing database is therefore made private and
+// writable before it is opened. A missing file is created private by the engine,
+// and anything but a regular file is left for the engine to refuse.
+void secureExistingUserDatabase(const std::string& userDatabase) {
+  std::error_code ec;
+  if (!fs::is_regular_file(userDatabase, ec)) return;
+  fs::permissions(userDatabase, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
+  if (ec) throw std::runtime_error("Cannot secure Quillmark user database");
+}
+
 SessionView withFlags(SessionView view, bool valid) {
   view.handled = true;
   view.valid = valid;
@@ -100,6 +111,7 @@ class QuillmarkSession::Impl {
       throw std::runtime_error("Quillmark user database must differ from the model");
     }
     prepareUserDirectory(userDatabase);
+    secureExistingUserDatabase(userDatabase);
     if (!candidateFilter) {
       fontFilter = std::make_unique<FontCoverageFilter>();
       candidateFilter = [filter = fontFilter.get()](std::string_view text) { return filter->accepts(text); };

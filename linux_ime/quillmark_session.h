@@ -22,7 +22,8 @@ class QuillmarkSession {
  public:
   // Opens an engine session on the model with a private user database at
   // `userDatabase` (its directory is created; a directory made here or named
-  // "marigold-tinkle" becomes 0700, the database 0600). An empty `predicate` means
+  // "marigold-tinkle" becomes 0700, the database 0600, an existing one before it is
+  // opened so that a write-protected file opens writable). An empty `predicate` means
   // candidates are checked for font coverage. Throws std::runtime_error (or a length
   // error for an inexpressible configuration); nothing stays open on failure.
   QuillmarkSession(const std::string& modelPath, const std::string& userDatabase, QuillmarkConfig config,

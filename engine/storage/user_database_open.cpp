@@ -101,6 +101,10 @@ Result<void> createOrExamine(const std::string& path) {
 Result<SqliteConnection> openWritable(const std::string& canonicalUser) {
   auto connection = SqliteConnection::open(canonicalUser, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
   if (!connection) return openErrorFromSqlite(std::move(connection).error());
+  // SQLite quietly opens a write-protected file read-only; every later write would fail.
+  auto readOnly = connection->mainIsReadOnly();
+  if (!readOnly) return openErrorFromSqlite(std::move(readOnly).error());
+  if (*readOnly) return EngineError::openModel("user database is read-only");
   if (auto busy = connection->setBusyTimeout(kUserWriteBusyTimeoutMs); !busy) {
     return queryErrorFromSqlite(std::move(busy).error());
   }

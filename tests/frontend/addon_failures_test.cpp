@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/frontend/addon_harness.h"
+#include "tests/support/unprivileged.h"
 
 namespace tinkle::test_support {
 namespace {
@@ -36,16 +37,48 @@ TEST(AddonFailures, UnusableUserDataDirectoryGivesAStatusNotACrash) {
   EXPECT_EQ(harness.context().committed, "");
 }
 
+// The Fcitx configuration home that an earlier test of this process may have set
+// up; an unprivileged child must be able to write it.
+std::string fcitxHome() {
+  const char* configHome = std::getenv("FCITX_CONFIG_HOME");
+  return configHome ? std::filesystem::path(configHome).parent_path().string() : std::string();
+}
+
+// Permissions bind only an ordinary user, so these run as one even in a root CI.
 TEST(AddonFailures, ReadOnlyUserDataDirectoryGivesAStatusNotACrash) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
-  AddonHarness harness;
-  const std::string locked = harness.dir().file("locked");
-  std::filesystem::create_directory(locked);
-  ::chmod(locked.c_str(), 0500);
-  ::setenv("MARIGOLD_TINKLE_QUILLMARK_USER_DB", (locked + "/quillmark-user.db").c_str(), 1);
-  EXPECT_TRUE(harness.tap(fcitx::Key("s")));
-  EXPECT_EQ(harness.auxDown().rfind(kFailurePrefix, 0), 0u) << harness.auxDown();
-  ::chmod(locked.c_str(), 0700);
+  runUnprivileged(
+      [] {
+        AddonHarness harness;
+        const std::string locked = harness.dir().file("locked");
+        std::filesystem::create_directory(locked);
+        ASSERT_EQ(::chmod(locked.c_str(), 0500), 0);
+        ::setenv("MARIGOLD_TINKLE_QUILLMARK_USER_DB", (locked + "/quillmark-user.db").c_str(), 1);
+        EXPECT_TRUE(harness.tap(fcitx::Key("s")));
+        EXPECT_EQ(harness.auxDown(), std::string(kFailurePrefix) + "could not open model: Permission denied");
+        ::chmod(locked.c_str(), 0700);
+      },
+      fcitxHome().c_str());
+}
+
+TEST(AddonFailures, WriteProtectedUserDatabaseStillLearns) {
+  runUnprivileged(
+      [] {
+        AddonHarness harness;
+        harness.type("su3<Return>");  // creates the user database
+        const std::string original = std::getenv("MARIGOLD_TINKLE_QUILLMARK_USER_DB");
+        const std::string locked = harness.dir().file("locked.db");
+        std::filesystem::copy_file(original, locked);
+        ASSERT_EQ(::chmod(locked.c_str(), 0400), 0);
+        ::setenv("MARIGOLD_TINKLE_QUILLMARK_USER_DB", locked.c_str(), 1);
+        harness.context().committed.clear();
+        harness.type("5j/ <Down>2<Return>");  // a new session on the copy, and a choice it learns
+        EXPECT_EQ(harness.auxDown(), "");
+        EXPECT_EQ(harness.context().committed, "忠");
+        struct stat status {};
+        ASSERT_EQ(::stat(locked.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u);
+      },
+      fcitxHome().c_str());
 }
 
 TEST(AddonFailures, AMissingDictionaryStopsTheAddonFromLoading) {

@@ -15,6 +15,7 @@
 #include "tests/support/client_typing.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace tinkle::linux_ime {
 namespace {
@@ -95,6 +96,25 @@ TEST_F(QuillmarkSessionTest, DirectoriesAndDatabaseArePrivate) {
   EXPECT_EQ(modeOf(dir_.file("data")), 0750u);
   QuillmarkSession fresh(model_, dir_.file("fresh/u.db"), QuillmarkConfig{}, keepAll());
   EXPECT_EQ(modeOf(dir_.file("fresh")), 0700u);
+}
+
+// SQLite would open a write-protected database read-only, and every candidate choice
+// of the session would then fail; the file is made writable before it is opened.
+TEST(QuillmarkSessionFiles, WriteProtectedDatabaseOpensWritable) {
+  test_support::runUnprivileged([] {
+    TempDir dir;
+    const std::string model = test_support::buildTestModel(dir);
+    const std::string userDb = dir.file("quillmark-user.db");
+    { QuillmarkSession create(model, userDb, QuillmarkConfig{}, keepAll()); }
+    ASSERT_EQ(::chmod(userDb.c_str(), 0400), 0);
+    QuillmarkSession session(model, userDb, QuillmarkConfig{}, keepAll());
+    EXPECT_EQ(modeOf(userDb), 0600u);
+    test_support::typeKeys(session, "5j/ ");
+    ASSERT_TRUE(session.openCandidatesAt(0).handled);
+    const SessionView chosen = session.selectCandidate(1);
+    EXPECT_EQ(session.lastError(), "");
+    EXPECT_FALSE(chosen.beep);
+  });
 }
 
 TEST_F(QuillmarkSessionTest, TypingComposesAndCommits) {

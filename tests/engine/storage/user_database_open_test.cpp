@@ -14,6 +14,7 @@
 #include "tests/support/crash_point.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 #include "tests/support/user_database_fixture.h"
 
 namespace quillmark {
@@ -25,6 +26,7 @@ using tinkle::test_support::crashAtFileOperation;
 using tinkle::test_support::CrashOutcome;
 using tinkle::test_support::openUserDatabaseHandle;
 using tinkle::test_support::queryInteger;
+using tinkle::test_support::runUnprivileged;
 using tinkle::test_support::TempDir;
 
 bool exists(const std::string& path) {
@@ -56,6 +58,24 @@ bool integrityOk(const std::string& path) {
 void removeDatabase(const std::string& path) {
   std::filesystem::remove(path);
   std::filesystem::remove(path + "-journal");
+}
+
+// SQLite opens a write-protected file read-only without a word; a session on such a
+// connection would fail at its first write, so the file is refused at once.
+TEST(UserDatabaseOpen, RefusesAWriteProtectedFileAndLeavesIt) {
+  runUnprivileged([] {
+    TempDir dir;
+    const std::string model = buildTestModel(dir);
+    const std::string user = dir.file("quillmark-user.db");
+    buildUserDatabase(user, "");
+    ASSERT_EQ(chmod(user.c_str(), 0400), 0);
+    auto db = openUserDatabase(user, model);
+    ASSERT_FALSE(db);
+    EXPECT_EQ(db.error().toString(), "could not open model: user database is read-only");
+    struct stat status {};
+    ASSERT_EQ(stat(user.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0400u);
+  });
 }
 
 TEST(UserDatabaseOpen, CreatesAMissingFilePrivateWithAVerifiedEmptySchema) {
