@@ -21,6 +21,7 @@
 #include "frontend/config/tinkle_config.h"
 #include "frontend/data_directory.h"
 #include "frontend/fcitx_state.h"
+#include "frontend/focus_loss.h"
 #include "frontend/font_check.h"
 #include "frontend/key_handler.h"
 #include "frontend/mode_toggle.h"
@@ -95,11 +96,15 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
   }
 
   void activate(const fcitx::InputMethodEntry& entry, fcitx::InputContextEvent& event) override {
-    configure(stateOf(*event.inputContext()), entry.uniqueName());
+    FcitxState& state = stateOf(*event.inputContext());
+    configure(state, entry.uniqueName());
+    commitHeldComposition(state);
   }
 
   void deactivate(const fcitx::InputMethodEntry&, fcitx::InputContextEvent& event) override {
-    flushComposition(stateOf(*event.inputContext(), false), true);
+    FcitxState& state = stateOf(*event.inputContext(), false);
+    if (holdCompositionOverFocusLoss(state, event)) return;
+    flushComposition(state, true);
   }
 
   void reset(const fcitx::InputMethodEntry&, fcitx::InputContextEvent& event) override {

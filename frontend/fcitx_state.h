@@ -58,6 +58,7 @@ struct FcitxState final : fcitx::InputContextProperty, fcitx::TrackableObject<Fc
   fcitx::CandidateLayoutHint layoutHint = fcitx::CandidateLayoutHint::Vertical;
   std::optional<ShiftPress> pendingShift;
   bool controlBackslashLatch = false;  // swallow the backslash until its release
+  bool compositionHeld = false;        // kept over an XIM focus loss, committed at the next focus
 };
 
 }  // namespace tinkle::frontend

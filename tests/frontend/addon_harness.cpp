@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/support/model_fixture.h"
 
@@ -47,8 +48,8 @@ void prepareFcitxEnvironment() {
 
 }  // namespace
 
-RecordingContext::RecordingContext(fcitx::InputContextManager& manager)
-    : fcitx::InputContext(manager, "marigold-tinkle-test") {
+RecordingContext::RecordingContext(fcitx::InputContextManager& manager, std::string frontend)
+    : fcitx::InputContext(manager, "marigold-tinkle-test"), frontend_(std::move(frontend)) {
   created();
 }
 
@@ -93,7 +94,7 @@ AddonHarness::AddonHarness(const HarnessData& data) {
   group.setDefaultLayout("us");
   instance_->inputMethodManager().setGroup(std::move(group));
 
-  context_ = std::make_unique<RecordingContext>(instance_->inputContextManager());
+  context_ = std::make_unique<RecordingContext>(instance_->inputContextManager(), data.frontend);
   context_->focusIn();
   switchTo("marigold-tinkle-bopomofo");
 }

@@ -18,9 +18,9 @@ namespace tinkle::test_support {
 // An input context that records what the input method sends to the application.
 class RecordingContext final : public fcitx::InputContext {
  public:
-  explicit RecordingContext(fcitx::InputContextManager& manager);
+  RecordingContext(fcitx::InputContextManager& manager, std::string frontend);
   ~RecordingContext() override;
-  const char* frontend() const override { return "marigold-tinkle-test"; }
+  const char* frontend() const override { return frontend_.c_str(); }
 
   std::string committed;               // all commits, concatenated
   std::vector<std::string> forwarded;  // "BackSpace", "Return up", ...
@@ -30,6 +30,9 @@ class RecordingContext final : public fcitx::InputContext {
   void deleteSurroundingTextImpl(int, unsigned int) override {}
   void forwardKeyImpl(const fcitx::ForwardKeyEvent& event) override;
   void updatePreeditImpl() override {}
+
+ private:
+  std::string frontend_;
 };
 
 // Where the harness's data directory takes its files from.
@@ -39,6 +42,7 @@ struct HarnessData {
   bool withSimplifiedTable = true;
   std::string realDataDir = {};  // when set, the generated data directory is used instead
   std::string options = {};      // text of conf/marigold-tinkle.conf, read at start-up
+  std::string frontend = "marigold-tinkle-test";  // the context's front-end name ("xim" for an XIM client)
 };
 
 class AddonHarness {
