@@ -12,6 +12,8 @@ packages=(
   libchewing3-dev  # the peer engine the typing benchmarks compare with
   libchewing3-data  # its Taiwan phrase dictionary: readings and word frequencies for the model
   fonts-dejavu-core
+  python3 python3-gi dbus-daemon  # the real-client test: a DBus client of the daemon on a private bus
+  xvfb xdotool fcitx5-frontend-gtk3 gir1.2-gtk-3.0  # ... and a GtkEntry under a headless X server
   rime-essay rime-data-terra-pinyin libcangjie2-data opencc libopencc1.1
 )
 
