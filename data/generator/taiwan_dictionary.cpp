@@ -59,8 +59,8 @@ std::optional<std::string> syllableKey(std::uint16_t stored) {
   constexpr unsigned kEngineTone[] = {0, 4, 1, 2, 3};
   const unsigned tone = stored & 7;
   if (tone > 4) return std::nullopt;
-  const auto syllable = quillmark::BopomofoSyllable::fromFields(stored >> 9, (stored >> 7) & 3, (stored >> 3) & 15,
-                                                                kEngineTone[tone]);
+  const auto syllable =
+      quillmark::BopomofoSyllable::fromFields(stored >> 9, (stored >> 7) & 3, (stored >> 3) & 15, kEngineTone[tone]);
   if (!syllable || !syllable->hasPhonetic()) return std::nullopt;
   return syllable->toQueryKey();
 }

@@ -13,8 +13,8 @@ namespace tinkle::data {
 class VariantTable;
 
 struct TaiwanEntry {
-  std::string text;     // Taiwan variant spelling
-  std::string key;      // query keys of its syllables, one per character
+  std::string text;             // Taiwan variant spelling
+  std::string key;              // query keys of its syllables, one per character
   std::uint64_t frequency = 0;  // 0 for single characters, which carry none
 };
 

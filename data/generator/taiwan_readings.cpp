@@ -2,6 +2,7 @@
 #include "data/generator/taiwan_readings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -16,8 +17,8 @@
 namespace tinkle::data {
 namespace {
 
-constexpr double kUsageWeight = 0.85;  // a character's Taiwan readings, from the words it is in
-constexpr double kListWeight = 0.3;    // a character's Taiwan readings, listed without frequencies
+constexpr double kUsageWeight = 0.85;   // a character's Taiwan readings, from the words it is in
+constexpr double kListWeight = 0.3;     // a character's Taiwan readings, listed without frequencies
 constexpr double kMainlandShare = 0.1;  // a word's readings that Taiwan does not use
 constexpr std::size_t kKeyBytes = 2;
 
@@ -98,7 +99,8 @@ class TaiwanReadings {
         continue;
       }
       std::string key;
-      for (std::size_t i = 0; i < chars.size(); ++i) key += citations.keyOf(chars[i], e.key.substr(i * kKeyBytes, kKeyBytes));
+      for (std::size_t i = 0; i < chars.size(); ++i)
+        key += citations.keyOf(chars[i], e.key.substr(i * kKeyBytes, kKeyBytes));
       auto [it, added] = words_.try_emplace(e.text);
       if (added) wordOrder_.push_back(e.text);
       if (std::find(it->second.keys.begin(), it->second.keys.end(), key) == it->second.keys.end()) {
@@ -197,8 +199,10 @@ Weighted wordShares(const std::vector<std::string>& taiwanKeys, const Weighted& 
   }
   const double taiwanShare = others.empty() ? 1.0 : 1 - kMainlandShare;
   Weighted result;
-  for (const std::string& key : taiwanKeys) result.push_back({key, taiwanShare / static_cast<double>(taiwanKeys.size())});
-  for (const ReadingShare& r : others) result.push_back({r.key, (1 - taiwanShare) / static_cast<double>(others.size())});
+  for (const std::string& key : taiwanKeys)
+    result.push_back({key, taiwanShare / static_cast<double>(taiwanKeys.size())});
+  for (const ReadingShare& r : others)
+    result.push_back({r.key, (1 - taiwanShare) / static_cast<double>(others.size())});
   return result;
 }
 
@@ -210,7 +214,8 @@ void mergeWords(Lexicon& lexicon, const TaiwanReadings& taiwan) {
     std::vector<std::string> taiwanKeys;
     for (const ReadingShare& r : readings) {
       std::string key = taiwan.taiwanForm(chars, r.key);
-      if (std::find(taiwanKeys.begin(), taiwanKeys.end(), key) == taiwanKeys.end()) taiwanKeys.push_back(std::move(key));
+      if (std::find(taiwanKeys.begin(), taiwanKeys.end(), key) == taiwanKeys.end())
+        taiwanKeys.push_back(std::move(key));
     }
     readings = wordShares(taiwanKeys, readings);
   }
