@@ -19,55 +19,15 @@ namespace {
 
 // The engine's longest lattice node covers eight syllables.
 constexpr std::size_t kMaxWordLength = 8;
-// Readings of a word that the lexicon does not list are combined from its characters'
-// readings; a combination less likely than this is not offered.
-constexpr double kMinReadingShare = 0.1;
 // Query keys are two bytes per syllable.
 constexpr std::size_t kKeyBytes = 2;
 
-struct Reading {
-  std::string key;
-  double share;
-};
-
-std::vector<Reading> readingsOf(const std::string& text, const std::vector<std::string>& chars,
-                                const Lexicon& lexicon) {
-  std::vector<Reading> readings;
-  if (chars.size() == 1) {
-    if (const auto it = lexicon.characters.find(text); it != lexicon.characters.end()) {
-      for (const ReadingShare& r : it->second) readings.push_back({r.key, r.share});
-    }
-    return readings;
-  }
-  if (const auto it = lexicon.phrases.find(text); it != lexicon.phrases.end()) {
-    for (const ReadingShare& r : it->second) readings.push_back({r.key, r.share});
-    return readings;
-  }
-  // Each combination of the characters' readings takes the product of their shares;
-  // unlikely combinations are left out, and the kept shares are scaled to add up to 1.
-  std::vector<Reading> combinations{{"", 1.0}};
-  for (const std::string& c : chars) {
-    const auto it = lexicon.characters.find(c);
-    if (it == lexicon.characters.end()) return readings;
-    std::vector<Reading> longer;
-    for (const Reading& prefix : combinations) {
-      for (const ReadingShare& r : it->second) {
-        const double share = prefix.share * r.share;
-        if (share >= kMinReadingShare) longer.push_back({prefix.key + r.key, share});
-      }
-    }
-    combinations = std::move(longer);
-  }
-  // A word whose readings all fall below the limit keeps each character's likeliest one.
-  if (combinations.empty()) {
-    std::string key;
-    for (const std::string& c : chars) key += lexicon.likeliestKeys(c).front();
-    combinations.push_back({std::move(key), 1.0});
-  }
-  double sum = 0;
-  for (const Reading& r : combinations) sum += r.share;
-  for (Reading& r : combinations) readings.push_back({std::move(r.key), r.share / sum});
-  return readings;
+std::vector<ReadingShare> readingsOf(const std::string& text, const std::vector<std::string>& chars,
+                                     const Lexicon& lexicon) {
+  const auto& listed = chars.size() == 1 ? lexicon.characters : lexicon.phrases;
+  if (const auto it = listed.find(text); it != listed.end()) return it->second;
+  if (chars.size() == 1) return {};
+  return lexicon.combinedReadings(chars);
 }
 
 // Weighted (reading, text) pairs in the order they were first added.
@@ -150,8 +110,8 @@ LanguageModel buildLanguageModel(const std::vector<WeightedWord>& words, const L
   auto addWord = [&](const std::string& text, double weight) {
     const std::vector<std::string> chars = characters(text);
     if (chars.size() > kMaxWordLength || !charset.containsAll(chars)) return false;
-    const std::vector<Reading> readings = readingsOf(text, chars, lexicon);
-    for (const Reading& r : readings) entries.add(r.key, text, weight * r.share);
+    const std::vector<ReadingShare> readings = readingsOf(text, chars, lexicon);
+    for (const ReadingShare& r : readings) entries.add(r.key, text, weight * r.share);
     return !readings.empty();
   };
   for (const WeightedWord& word : words) {

@@ -12,6 +12,9 @@
 namespace tinkle::data {
 namespace {
 
+// A combined reading less likely than this is not offered.
+constexpr double kMinReadingShare = 0.1;
+
 // "97%" as 97; nothing for an empty field or another form.
 std::optional<double> parsePercent(SourceLines& lines, std::string_view field) {
   if (field.empty()) return std::nullopt;
@@ -90,6 +93,31 @@ double Lexicon::shareOf(const std::string& character, const std::string& key) co
     if (r.key == key) return r.share;
   }
   return 0;
+}
+
+std::vector<ReadingShare> Lexicon::combinedReadings(const std::vector<std::string>& chars) const {
+  std::vector<ReadingShare> combinations{{"", 1.0}};
+  for (const std::string& c : chars) {
+    const auto it = characters.find(c);
+    if (it == characters.end()) return {};
+    std::vector<ReadingShare> longer;
+    for (const ReadingShare& prefix : combinations) {
+      for (const ReadingShare& r : it->second) {
+        const double share = prefix.share * r.share;
+        if (share >= kMinReadingShare) longer.push_back({prefix.key + r.key, share});
+      }
+    }
+    combinations = std::move(longer);
+  }
+  if (combinations.empty()) {
+    std::string key;
+    for (const std::string& c : chars) key += likeliestKeys(c).front();
+    return {{std::move(key), 1.0}};
+  }
+  double sum = 0;
+  for (const ReadingShare& r : combinations) sum += r.share;
+  for (ReadingShare& r : combinations) r.share /= sum;
+  return combinations;
 }
 
 Lexicon readLexicon(const std::string& path, const VariantTable& variants) {

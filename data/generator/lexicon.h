@@ -29,6 +29,11 @@ struct Lexicon {
   std::vector<std::string> likeliestKeys(const std::string& character) const;
   // The share of one reading of a character; 0 when it has no such reading.
   double shareOf(const std::string& character, const std::string& key) const;
+  // Readings of a text that is not listed, combined from its characters' readings: each
+  // combination takes the product of their shares, those below a tenth are left out
+  // (when all are, each character's likeliest reading makes the one reading) and the
+  // rest are scaled to add up to 1. Empty when a character has no reading.
+  std::vector<ReadingShare> combinedReadings(const std::vector<std::string>& chars) const;
 };
 
 // Reads the lexicon file: a YAML header that ends with a line "...", then lines of a

@@ -221,7 +221,12 @@ void mergeWords(Lexicon& lexicon, const TaiwanReadings& taiwan) {
   }
   for (const std::string& text : taiwan.wordOrder()) {
     auto [it, added] = lexicon.phrases.try_emplace(text);
-    if (added) lexicon.phraseOrder.push_back(text);
+    // The Taiwan dictionary may list only a colloquial reading (怎麼 ㄗㄜˇ ㄇㄜ˙): a word
+    // the lexicon lacks keeps its characters' likely readings behind it.
+    if (added) {
+      lexicon.phraseOrder.push_back(text);
+      it->second = lexicon.combinedReadings(characters(text));
+    }
     it->second = wordShares(taiwan.word(text)->keys, it->second);
   }
 }

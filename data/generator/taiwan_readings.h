@@ -11,7 +11,8 @@ struct TaiwanDictionary;
 // Taiwan words, weighted by word frequency, and a little (15%) those of the lexicon; a
 // character in no Taiwan word mixes its Taiwan readings in evenly at 30%.
 // Words: a word of the Taiwan dictionary takes its Taiwan readings at 90%, split evenly,
-// and its other lexicon readings at 10%. A lexicon word that the Taiwan dictionary lacks
+// and its other lexicon readings (its characters' likely readings when the lexicon does
+// not list it) at 10%. A lexicon word that the Taiwan dictionary lacks
 // gets a Taiwan reading made of its characters' syllables, where a syllable Taiwan does
 // not use, or a neutral tone where Taiwan reads the character with a full one, becomes
 // the character's most used Taiwan syllable; that reading comes first in the same way.

@@ -37,17 +37,18 @@ constexpr const char* kLexicon =
     // The usual reading of 法 is the one without a percentage.
     "無\twu2\n法\tfa3\n法\tfa4\t3%\n"
     // Mainland readings that Taiwan reads differently.
-    "認\tren4\n識\tshi2\n識\tzhi4\t1%\n別\tbie2\n認識\tren4 shi5\n識別\tshi2 bie2\n";
+    "認\tren4\n識\tshi2\n識\tzhi4\t1%\n別\tbie2\n認識\tren4 shi5\n識別\tshi2 bie2\n怎\tzen3\n麼\tme5\n";
 constexpr const char* kCangjie = R"sql(
 CREATE TABLE chars (char_index INTEGER PRIMARY KEY, chchar TEXT, big5 INTEGER, hkscs INTEGER);
 CREATE TABLE codes (char_index INTEGER, version INTEGER, code TEXT, frequency INTEGER);
 INSERT INTO chars VALUES (1, '中', 1, 0), (2, '文', 1, 0), (3, '一', 1, 0), (4, '個', 1, 0),
   (5, '裏', 1, 0), (6, '裡', 1, 0), (7, '面', 1, 0), (8, '国', 0, 1), (9, '無', 1, 0), (10, '法', 1, 0),
-  (11, '認', 1, 0), (12, '識', 1, 0), (13, '別', 1, 0), (14, '程', 1, 0), (15, '式', 1, 0);
+  (11, '認', 1, 0), (12, '識', 1, 0), (13, '別', 1, 0), (14, '程', 1, 0), (15, '式', 1, 0), (16, '怎', 1, 0),
+  (17, '麼', 1, 0);
 INSERT INTO codes VALUES (1, 3, 'l', 100), (2, 3, 'yk', 90), (3, 3, 'm', 95), (4, 3, 'owjr', 50),
   (6, 3, 'lwg', 20), (7, 3, 'mwyl', 40), (8, 3, 'wmgi', 99), (4, 5, 'xxxx', 99), (9, 3, 'otf', 60),
   (10, 3, 'egi', 70), (11, 3, 'yrmvm', 30), (12, 3, 'yrija', 30), (13, 3, 'rslmn', 30), (14, 3, 'hdrhg', 30),
-  (15, 3, 'ipm', 30);
+  (15, 3, 'ipm', 30), (16, 3, 'osp', 30), (17, 3, 'idhvi', 30);
 )sql";
 constexpr const char* kToSimplified = "國\t国\n裏\t里\n個\t个\n這\t这\n";
 constexpr const char* kTaiwanVariants = "裏\t裡\n";
@@ -61,6 +62,7 @@ const TaiwanWord kTaiwanWords[] = {
     {"識", "ㄕˋ", 0},           {"識", "ㄓˋ", 0},           {"認", "ㄖㄣˋ", 0},
     {"程", "ㄔㄥˊ", 0},         {"式", "ㄕˋ", 0},           {"認識", "ㄖㄣˋ ㄕˋ", 50},
     {"一個", "ㄧˊ ㄍㄜˋ", 60},  {"程式", "ㄔㄥˊ ㄕˋ", 40},  {"中文", "ㄓㄨㄥ ㄨㄣˊ", 100},
+    {"怎", "ㄗㄣˇ", 0},         {"怎", "ㄗㄜˇ", 0},         {"怎麼", "ㄗㄜˇ ㄇㄜ˙", 80},
 };
 
 // A syllable as the Taiwan dictionary stores it: consonant << 9 | medial << 7 |
@@ -258,6 +260,8 @@ TEST_F(GenerateDataTest, TaiwanReadingsComeFirstAndMainlandOnesStay) {
   EXPECT_GT(probability("ㄕˋ", "識"), probability("ㄕˊ", "識"));
   EXPECT_EQ(*quillmark::queryCinValues(model.connection(), quillmark::CinTable::Bopomofo, key("ㄔㄥˊ")),
             std::vector<std::string>{"程"});
+  // A Taiwan word listed with a colloquial reading only keeps its characters' usual one.
+  EXPECT_GT(probability("ㄗㄜˇ,ㄇㄜ˙", "怎麼"), probability("ㄗㄣˇ,ㄇㄜ˙", "怎麼"));
   // Taiwan vocabulary comes in with its frequency: 程式 is in no other source.
   EXPECT_EQ(texts(unigrams("ㄔㄥˊ,ㄕˋ")), std::vector<std::string>{"程式"});
   EXPECT_GT(probability("ㄔㄥˊ,ㄕˋ", "程式"), probability("ㄖㄣˋ,ㄕ˙", "認識"));
