@@ -144,13 +144,17 @@ class GtkEntries(unittest.TestCase):
     """A GtkEntry under Xvfb, typed into with xdotool through Fcitx's GTK module and
     through GTK's XIM module; the focus then moves to a second entry and back."""
 
+    modules = ("fcitx", "xim")
+    xim_config = ""  # Fcitx's default XIM style: Fcitx draws the preedit, not the entry
+
     @classmethod
     def setUpClass(cls):
         cls.scratch = tempfile.TemporaryDirectory(prefix="tinkle-gtk-client-")
         cls.x = XServer().__enter__()
         try:
             addon = fd.install_addon(BUILD_DIR, cls.scratch.name, PLAIN_LIBRARY or None)
-            cls.daemon = fd.FcitxDaemon(addon, DATA_DIR, extra_env={"DISPLAY": cls.x.display}, enable=("xcb", "xim"))
+            cls.daemon = fd.FcitxDaemon(addon, DATA_DIR, extra_env={"DISPLAY": cls.x.display}, enable=("xcb", "xim"),
+                                        fcitx_config={"conf/xim.conf": cls.xim_config} if cls.xim_config else None)
             cls.daemon.start()
         except BaseException:
             cls.x.stop()
@@ -163,7 +167,7 @@ class GtkEntries(unittest.TestCase):
         cls.scratch.cleanup()
 
     def test_focus_loss_leaves_the_composition_in_its_entry_once(self):
-        for module in ("fcitx", "xim"):
+        for module in self.modules:
             with self.subTest(module=module), EntriesApp(self.x, self.daemon, module) as app:
                 self.x.keys("j", "i", "3", "a", "p", "7")
                 app.settle()
@@ -173,6 +177,13 @@ class GtkEntries(unittest.TestCase):
                 self.x.keys("Return")
                 app.wait_for_activate(0)  # every commit sent before it has arrived
                 self.assertEqual(app.texts, ("我們", ""))
+
+
+class GtkEntriesOnTheSpot(GtkEntries):
+    """The same over XIM in Fcitx's on-the-spot style, where the entry draws the preedit."""
+
+    modules = ("xim",)
+    xim_config = "UseOnTheSpot=True\n"
 
 
 if __name__ == "__main__":
