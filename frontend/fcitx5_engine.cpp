@@ -11,7 +11,6 @@
 #include <fcitx/inputmethodmanager.h>
 #include <fcitx/instance.h>
 
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -20,6 +19,7 @@
 #include "frontend/config/settings_mapping.h"
 #include "frontend/config/tinkle_config.h"
 #include "frontend/data_directory.h"
+#include "frontend/entry_guard.h"
 #include "frontend/fcitx_state.h"
 #include "frontend/focus_loss.h"
 #include "frontend/font_check.h"
@@ -62,53 +62,57 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
     reloadConfig();
   }
 
+  // Entry points run their work through guardEntry: nothing may escape into Fcitx.
   void reloadConfig() override {
-    reloadOptions(config_);
-    applyConfig();
+    guardEntry(nullptr, [this] {
+      reloadOptions(config_);
+      applyConfig();
+    });
   }
 
   const fcitx::Configuration* getConfig() const override {
-    fillSettingsView(config_, settings_);
+    guardEntry(nullptr, [this] { fillSettingsView(config_, settings_); });
     return &settings_;
   }
 
   void setConfig(const fcitx::RawConfig& tree) override {
-    applySettingsTree(config_, tree);
-    applyConfig();
-    saveOptions(config_);
+    guardEntry(nullptr, [&] {
+      applySettingsTree(config_, tree);
+      applyConfig();
+      saveOptions(config_);
+    });
   }
 
   void keyEvent(const fcitx::InputMethodEntry& entry, fcitx::KeyEvent& event) override {
     fcitx::InputContext* ic = event.inputContext();
     FcitxState& state = stateOf(*ic);
     auto alive = ic->watch();
-    configure(state, entry.uniqueName());
-    if (!alive.isValid()) return;
-    try {
-      handleKeyEvent(state, event, config_, soundContext_.get());
-    } catch (const std::exception& error) {
-      // Nothing may escape into Fcitx; show the fault where session errors go.
-      if (!alive.isValid()) return;
-      state.applying = false;
-      state.status = error.what();
-      event.filterAndAccept();
-    }
+    const bool done = guardEntry(&state, [&] {
+      configure(state, entry.uniqueName());
+      if (alive.isValid()) handleKeyEvent(state, event, config_, soundContext_.get());
+    });
+    // A key whose handling failed is not passed on half-done.
+    if (!done && alive.isValid()) event.filterAndAccept();
   }
 
   void activate(const fcitx::InputMethodEntry& entry, fcitx::InputContextEvent& event) override {
     FcitxState& state = stateOf(*event.inputContext());
-    configure(state, entry.uniqueName());
-    commitHeldComposition(state);
+    guardEntry(&state, [&] {
+      configure(state, entry.uniqueName());
+      commitHeldComposition(state);
+    });
   }
 
   void deactivate(const fcitx::InputMethodEntry&, fcitx::InputContextEvent& event) override {
     FcitxState& state = stateOf(*event.inputContext(), false);
-    if (holdCompositionOverFocusLoss(state, event)) return;
-    flushComposition(state, true);
+    guardEntry(&state, [&] {
+      if (!holdCompositionOverFocusLoss(state, event)) flushComposition(state, true);
+    });
   }
 
   void reset(const fcitx::InputMethodEntry&, fcitx::InputContextEvent& event) override {
-    resetState(stateOf(*event.inputContext(), false));
+    FcitxState& state = stateOf(*event.inputContext(), false);
+    guardEntry(&state, [&] { resetState(state); });
   }
 
   std::string subMode(const fcitx::InputMethodEntry&, fcitx::InputContext& ic) override {
@@ -127,10 +131,12 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
     }
     FcitxState& state = stateOf(*event.inputContext(), false);
     if (state.applying || !state.session || !state.session->config().smart || !state.associatedList.empty()) return;
-    tinkle::linux_ime::SessionView view = state.session->openCandidatesAt(static_cast<std::size_t>(event.cursor()));
-    if (!view.handled) return;
-    applySessionResult(state, std::move(view), false);
-    event.filter();
+    guardEntry(&state, [&] {
+      tinkle::linux_ime::SessionView view = state.session->openCandidatesAt(static_cast<std::size_t>(event.cursor()));
+      if (!view.handled) return;
+      applySessionResult(state, std::move(view), false);
+      event.filter();
+    });
   }
 
  private:
@@ -164,12 +170,15 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
     fcitx::InputContext* ic = event.inputContext();
     if (!isOwnInputMethod(instance_->inputMethod(ic))) return;
     ModeToggleOptions options{*config_.toggleInputModeWithShift, *config_.toggleInputMethodWithControlBackslash};
-    watchModeToggleKey(stateOf(*ic), event, options);
+    FcitxState& state = stateOf(*ic);
+    guardEntry(&state, [&] { watchModeToggleKey(state, event, options); });
   }
 
   // Leaving one of the addon's input methods commits what is being composed.
   void watchSwitch(fcitx::InputContextSwitchInputMethodEvent& event) {
-    if (isOwnInputMethod(event.oldInputMethod())) flushComposition(stateOf(*event.inputContext(), false), true);
+    if (!isOwnInputMethod(event.oldInputMethod())) return;
+    FcitxState& state = stateOf(*event.inputContext(), false);
+    guardEntry(&state, [&] { flushComposition(state, true); });
   }
 
   // Declared in build order: destruction drops the watchers first, then the options,

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "engine/json/utf8.h"
+#include "frontend/entry_guard.h"
 #include "frontend/session_results.h"
 
 namespace tinkle::frontend {
@@ -29,11 +31,13 @@ class CandidateWord final : public fcitx::CandidateWord {
     FcitxState& state = *state_.get();
     if (state.applying || !state.session) return;
     if (panelSerial_ != 0 && panelSerial_ != state.panelSerial) return;
-    if (!state.associatedList.empty()) {
-      applySessionResult(state, selectAssociatedPhrase(state, index_), false);
-    } else {
-      applySessionResult(state, state.session->selectCandidate(index_), true);
-    }
+    guardEntry(&state, [&] {
+      if (!state.associatedList.empty()) {
+        applySessionResult(state, selectAssociatedPhrase(state, index_), false);
+      } else {
+        applySessionResult(state, state.session->selectCandidate(index_), true);
+      }
+    });
   }
 
  private:
@@ -43,29 +47,34 @@ class CandidateWord final : public fcitx::CandidateWord {
   fcitx::TrackableObjectReference<fcitx::InputContext> context_;
 };
 
+// Fcitx refuses malformed UTF-8 (and its clients cannot carry it): damaged data is
+// shown with U+FFFD in its place.
+fcitx::Text panelText(std::string_view text) { return fcitx::Text(quillmark::toValidUtf8(text)); }
+
 // `extra` is added to every piece's format.
 fcitx::Text preeditText(const linux_ime::SessionView& view, fcitx::TextFormatFlags extra) {
+  const std::string_view visible = view.visibleText;
+  auto shown = [](std::string_view piece) { return quillmark::toValidUtf8(piece); };
   fcitx::Text text;
-  const std::string& visible = view.visibleText;
   const fcitx::TextFormatFlags underline = extra | fcitx::TextFormatFlag::Underline;
   if (view.hasMarkedRange && view.markedStart <= visible.size() &&
       view.markedLength <= visible.size() - view.markedStart) {
     const std::size_t end = view.markedStart + view.markedLength;
-    if (view.markedStart > 0) text.append(visible.substr(0, view.markedStart), underline);
+    if (view.markedStart > 0) text.append(shown(visible.substr(0, view.markedStart)), underline);
     if (view.markedLength > 0)
-      text.append(visible.substr(view.markedStart, view.markedLength), extra | fcitx::TextFormatFlag::HighLight);
-    if (end < visible.size()) text.append(visible.substr(end), underline);
+      text.append(shown(visible.substr(view.markedStart, view.markedLength)), extra | fcitx::TextFormatFlag::HighLight);
+    if (end < visible.size()) text.append(shown(visible.substr(end)), underline);
   } else {
-    text.append(visible, underline);
+    text.append(shown(visible), underline);
   }
-  text.setCursor(static_cast<int>(view.cursor));
+  text.setCursor(static_cast<int>(shown(visible.substr(0, std::min(view.cursor, visible.size()))).size()));
   return text;
 }
 
 std::unique_ptr<fcitx::CommonCandidateList> candidateList(FcitxState& state, const linux_ime::SessionView& view) {
   auto list = std::make_unique<fcitx::CommonCandidateList>();
   for (std::size_t i = 0; i < view.displayedCandidates.size(); ++i) {
-    list->append<CandidateWord>(state, i, state.panelSerial, view.displayedCandidates[i]);
+    list->append<CandidateWord>(state, i, state.panelSerial, quillmark::toValidUtf8(view.displayedCandidates[i]));
   }
   list->setPageSize(candidatePageSize(view));
   fcitx::KeyList keys;
@@ -105,9 +114,9 @@ void updateInputPanel(FcitxState& state, const linux_ime::SessionView& view) {
     panel.setCandidateList(candidateList(state, view));
     if (view.associatedList) panel.setAuxUp(fcitx::Text("Shift + 1-9"));
   }
-  if (!state.status.empty()) panel.setAuxDown(fcitx::Text(state.status));
+  if (!state.status.empty()) panel.setAuxDown(panelText(state.status));
   if (!view.phraseFeedbackText.empty()) {
-    panel.setAuxUp(fcitx::Text((view.phraseFeedbackAdded ? "已加入詞庫：" : "詞庫已有：") + view.phraseFeedbackText));
+    panel.setAuxUp(panelText((view.phraseFeedbackAdded ? "已加入詞庫：" : "詞庫已有：") + view.phraseFeedbackText));
   }
   auto alive = ic->watch();
   ic->updatePreedit();

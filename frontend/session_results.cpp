@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "engine/json/utf8.h"
 #include "frontend/input_panel.h"
 #include "linux_ime/full_width.h"
 
@@ -96,7 +97,7 @@ void applySessionResult(FcitxState& state, linux_ime::SessionView view, bool off
     if (!alive.isValid()) return;
   }
   if (!view.commit.empty()) {
-    ic->commitString(view.commit);
+    ic->commitString(quillmark::toValidUtf8(view.commit));  // clients cannot carry malformed UTF-8
     if (!alive.isValid()) return;
   }
   if (view.sendReturn) {

@@ -82,6 +82,14 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
+std::string toValidUtf8(std::string_view text) {
+  if (isValidUtf8(text)) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (Utf8Cursor cursor(text); !cursor.atEnd();) appendUtf8(out, cursor.next());
+  return out;
+}
+
 std::size_t countScalars(std::string_view text) {
   std::size_t count = 0;
   for (Utf8Cursor cursor(text); !cursor.atEnd(); cursor.next()) ++count;

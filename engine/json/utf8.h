@@ -34,6 +34,10 @@ std::string utf8Of(char32_t c);
 // True when `text` is well-formed UTF-8.
 bool isValidUtf8(std::string_view text);
 
+// `text` with every malformed byte replaced by U+FFFD, as Utf8Cursor reads it;
+// well-formed text comes back unchanged.
+std::string toValidUtf8(std::string_view text);
+
 // The number of scalar values in well-formed UTF-8 text.
 std::size_t countScalars(std::string_view text);
 

@@ -81,6 +81,29 @@ TEST(AddonFailures, WriteProtectedUserDatabaseStillLearns) {
       fcitxHome().c_str());
 }
 
+TEST(AddonFailures, AnErrorThatIsNotUtf8IsShownRepairedAndOutlastsTheRelease) {
+  AddonHarness harness;
+  harness.type("5j/ <Down>");
+  failUserDatabaseWrites(harness.userDatabasePath());
+  EXPECT_TRUE(harness.send(fcitx::Key("2")));  // choosing a candidate writes what was learnt
+  EXPECT_EQ(harness.auxDown(), "model query failed: x\uFFFD");
+  harness.send(fcitx::Key("2"), true);
+  EXPECT_EQ(harness.auxDown(), "model query failed: x\uFFFD");  // the release leaves the reason on show
+}
+
+TEST(AddonFailures, FinishingThatFailsOutsideTheKeyPathKeepsTheAddonWhole) {
+  AddonHarness harness;
+  harness.type("su3");
+  damageSchema(harness.userDatabasePath());
+  const std::string shown = "model query failed: malformed database schema (x\uFFFD) - incomplete input";
+  harness.send(fcitx::Key("Control+backslash"));  // the mode-toggle watcher finishes the composition
+  EXPECT_EQ(harness.auxDown(), shown);
+  EXPECT_EQ(harness.subMode(), "中文");
+  harness.switchTo("keyboard-us");  // deactivate finishes it too
+  EXPECT_EQ(harness.context().committed, "");
+  EXPECT_EQ(harness.auxDown(), shown);
+}
+
 TEST(AddonFailures, AMissingDictionaryStopsTheAddonFromLoading) {
   AddonHarness harness({.withSimplifiedTable = false});
   EXPECT_EQ(harness.instance().addonManager().addon("marigold-tinkle"), nullptr);

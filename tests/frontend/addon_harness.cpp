@@ -8,11 +8,13 @@
 #include <fcitx/inputmethodgroup.h>
 #include <fcitx/inputmethodmanager.h>
 #include <fcitx/inputpanel.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -25,6 +27,18 @@ namespace tinkle::test_support {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Runs `sql` on an existing database through a plain connection of its own, which
+// may write the schema table.
+void execute(const std::string& path, const std::string& sql) {
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, sqlite3_close_v2);
+  if (opened != SQLITE_OK) throw std::runtime_error("cannot open " + path);
+  if (sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw std::runtime_error("SQL failed on " + path + ": " + sqlite3_errmsg(db.get()));
+  }
+}
 
 void writeFile(const std::string& path, std::string_view text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -47,6 +61,19 @@ void prepareFcitxEnvironment() {
 }
 
 }  // namespace
+
+void damageSchema(const std::string& path) {
+  // A schema change is seen by other connections only through a new schema version.
+  execute(path,
+          "PRAGMA writable_schema=ON;"
+          "INSERT INTO sqlite_master VALUES('table','x\xFF','x\xFF',0,'CREATE TABLE \"x\xFF\"(');"
+          "PRAGMA schema_version=1000;");
+}
+
+void failUserDatabaseWrites(const std::string& path) {
+  execute(path,
+          "CREATE TRIGGER \"x\xFF\" BEFORE UPDATE ON quillmark_metadata BEGIN SELECT RAISE(ABORT, 'x\xFF'); END;");
+}
 
 RecordingContext::RecordingContext(fcitx::InputContextManager& manager, std::string frontend)
     : fcitx::InputContext(manager, "marigold-tinkle-test"), frontend_(std::move(frontend)) {

@@ -54,6 +54,8 @@ class AddonHarness {
   RecordingContext& context() { return *context_; }
   const TempDir& dir() const { return dir_; }
   const std::string& dataDir() const { return dataDir_; }
+  // The user database of the context's sessions.
+  std::string userDatabasePath() const { return dir_.file("user/marigold-tinkle/quillmark-user.db"); }
 
   // Writes the options file and has the addon reload it.
   void reloadOptions(std::string_view ini);
@@ -87,6 +89,14 @@ class AddonHarness {
   std::unique_ptr<fcitx::Instance> instance_;
   std::unique_ptr<RecordingContext> context_;
 };
+
+// Damages a database under an open session as a broken file can: a schema entry
+// named by bytes that are not UTF-8. Every later statement on it fails with a
+// message that holds those bytes.
+void damageSchema(const std::string& path);
+
+// Makes every later write to a user database fail with a message that is not UTF-8.
+void failUserDatabaseWrites(const std::string& path);
 
 // The data files the harness writes besides the model.
 inline constexpr std::string_view kSimplifiedTable = "%chardef begin\n書 书\n國 国\n們 们\n%chardef end\n";

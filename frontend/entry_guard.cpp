@@ -1,0 +1,22 @@
+// entry_guard.cpp — reporting a fault caught at an addon entry point.
+#include "frontend/entry_guard.h"
+
+#include <fcitx-utils/log.h>
+
+#include "engine/json/utf8.h"
+
+namespace tinkle::frontend {
+
+void reportEntryFault(FcitxState* state, std::string_view what) noexcept {
+  try {
+    const std::string message = quillmark::toValidUtf8(what);
+    FCITX_WARN() << "marigold-tinkle: " << message;
+    if (state == nullptr) return;
+    state->applying = false;
+    state->status = message;
+  } catch (...) {
+    // Out of memory while reporting: nothing more can be done, and nothing may escape.
+  }
+}
+
+}  // namespace tinkle::frontend
