@@ -24,6 +24,12 @@ add_library(tinkle_frontend STATIC ${TINKLE_FRONTEND_SOURCES})
 target_include_directories(tinkle_frontend PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tinkle_frontend PUBLIC tinkle_frontend_config tinkle_linux_ime Fcitx5::Core PkgConfig::CANBERRA)
 set_target_properties(tinkle_frontend PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Optional: with ALSA's headers the addon silences ALSA's error output (no sound card).
+pkg_check_modules(ALSA IMPORTED_TARGET alsa)
+if(ALSA_FOUND)
+  target_link_libraries(tinkle_frontend PUBLIC PkgConfig::ALSA)
+  target_compile_definitions(tinkle_frontend PUBLIC TINKLE_HAVE_ALSA)
+endif()
 
 # Fcitx loads "<Library>.so", so no "lib" prefix. Only the factory entry is exported.
 add_library(marigold-tinkle MODULE ${CMAKE_CURRENT_SOURCE_DIR}/fcitx5_engine.cpp)
@@ -81,6 +87,10 @@ if(TINKLE_SANITIZE AND TINKLE_BUILD_TESTS)
                       -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/addon.map -Wl,--no-undefined)
   target_link_libraries(marigold-tinkle-plain PRIVATE Fcitx5::Core Fcitx5::Config Fcitx5::Utils PkgConfig::CANBERRA
                         PkgConfig::PLAIN_JSONC PkgConfig::PLAIN_PANGOFT2 PkgConfig::SQLITE3)
+  if(ALSA_FOUND)
+    target_link_libraries(marigold-tinkle-plain PRIVATE PkgConfig::ALSA)
+    target_compile_definitions(marigold-tinkle-plain PRIVATE TINKLE_HAVE_ALSA)
+  endif()
   set_target_properties(marigold-tinkle-plain PROPERTIES OUTPUT_NAME marigold-tinkle PREFIX ""
                         CXX_VISIBILITY_PRESET hidden LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/addon-plain)
   set(TINKLE_PLAIN_ADDON $<TARGET_FILE:marigold-tinkle-plain> CACHE INTERNAL "Unsanitized addon for the daemon test")

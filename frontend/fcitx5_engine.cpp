@@ -89,7 +89,7 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
     auto alive = ic->watch();
     const bool done = guardEntry(&state, [&] {
       configure(state, entry.uniqueName());
-      if (alive.isValid()) handleKeyEvent(state, event, config_, soundContext_.get());
+      if (alive.isValid()) handleKeyEvent(state, event, config_, soundContext_);
     });
     // A key whose handling failed is not passed on half-done.
     if (!done && alive.isValid()) event.filterAndAccept();

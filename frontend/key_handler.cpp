@@ -75,7 +75,7 @@ std::optional<SessionView> handleAssociatedListKey(FcitxState& state, const KeyI
 
 }  // namespace
 
-void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfig& options, ca_context* sound) {
+void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfig& options, SoundContext& sound) {
   std::optional<KeyInput> classified = keyInputFor(event.key(), event.rawKey(), event.isRelease());
   if (!classified) return;
   KeyInput& input = *classified;
@@ -83,7 +83,8 @@ void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfi
   state.layoutHint = *options.candidateWindowStyle == "Horizontal" ? fcitx::CandidateLayoutHint::Horizontal
                                                                    : fcitx::CandidateLayoutHint::Vertical;
   state.traditionalToSimplified = *options.traditionalToSimplified;
-  const bool soundOn = *options.playSoundOnTypingError;
+  // One beep per failing key: its release never beeps.
+  const bool soundOn = *options.playSoundOnTypingError && !input.release;
 
   fcitx::InputContext* ic = event.inputContext();
   auto alive = ic->watch();
@@ -97,7 +98,7 @@ void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfi
   if (!input.release) createSessionIfDue(state);
 
   if (!hasUsableSession(state)) {
-    if (!input.release && soundOn) playTypingErrorSound(sound);
+    if (soundOn) playTypingErrorSound(sound);
     event.filterAndAccept();
     updateInputPanel(state, currentView(state));
     return;

@@ -3,10 +3,10 @@
 // associated-phrase list's keys, and everything else through the Quillmark session.
 #pragma once
 
-#include <canberra.h>
 #include <fcitx/event.h>
 
 #include "frontend/fcitx_state.h"
+#include "frontend/typing_sound.h"
 
 namespace tinkle::frontend {
 
@@ -15,6 +15,6 @@ class TinkleConfig;
 // Handles the event after the state has been configured for it. Consumed keys are
 // filtered and accepted; keys the input method does not use are left unmarked for
 // the application.
-void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfig& options, ca_context* sound);
+void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfig& options, SoundContext& sound);
 
 }  // namespace tinkle::frontend

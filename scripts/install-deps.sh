@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsqlite3-dev libjson-c-dev libpango1.0-dev libcanberra-dev
+  libasound2-dev  # to silence ALSA's error output on machines without a sound card
   libfcitx5core-dev libfcitx5config-dev libfcitx5utils-dev fcitx5-modules fcitx5-modules-dev
   fcitx5 fonts-arphic-uming
   libgtest-dev libgmock-dev libbenchmark-dev
