@@ -11,6 +11,7 @@
 #include "engine/json/utf8.h"
 #include "frontend/entry_guard.h"
 #include "frontend/session_results.h"
+#include "linux_ime/full_width.h"
 
 namespace tinkle::frontend {
 namespace {
@@ -51,10 +52,13 @@ class CandidateWord final : public fcitx::CandidateWord {
 // shown with U+FFFD in its place.
 fcitx::Text panelText(std::string_view text) { return fcitx::Text(quillmark::toValidUtf8(text)); }
 
-// `extra` is added to every piece's format.
+// The preedit shows what finishing the composition would commit: in full width,
+// ASCII in its full-width form. `extra` is added to every piece's format.
 fcitx::Text preeditText(const linux_ime::SessionView& view, fcitx::TextFormatFlags extra) {
   const std::string_view visible = view.visibleText;
-  auto shown = [](std::string_view piece) { return quillmark::toValidUtf8(piece); };
+  auto shown = [&](std::string_view piece) {
+    return quillmark::toValidUtf8(view.fullWidth ? linux_ime::toFullWidth(piece) : std::string(piece));
+  };
   fcitx::Text text;
   const fcitx::TextFormatFlags underline = extra | fcitx::TextFormatFlag::Underline;
   if (view.hasMarkedRange && view.markedStart <= visible.size() &&

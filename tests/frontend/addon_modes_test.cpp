@@ -1,6 +1,7 @@
 // The mode toggles (Shift tap, Ctrl+\), full width, and the commit when the user
 // switches input method, driven through Fcitx with the addon loaded.
 #include <fcitx-utils/key.h>
+#include <fcitx/inputpanel.h>
 #include <gtest/gtest.h>
 
 #include "tests/frontend/addon_harness.h"
@@ -85,6 +86,17 @@ TEST(AddonModes, ShiftSpaceTogglesFullWidthForEnglishTyping) {
   harness.tap(fcitx::Key("Shift+space"));
   EXPECT_FALSE(harness.tap(fcitx::Key("a")));
   EXPECT_EQ(harness.context().committed, "ａ\u3000Ｂ");
+}
+
+TEST(AddonModes, FullWidthCompositionShowsWhatItCommits) {
+  AddonHarness harness;
+  harness.tap(fcitx::Key("Shift+space"));
+  harness.type("su3 cl3<Shift+a>");
+  EXPECT_EQ(harness.preedit(), "你\u3000好ａ");
+  const fcitx::Text& preedit = harness.context().inputPanel().preedit();
+  EXPECT_EQ(preedit.cursor(), static_cast<int>(preedit.toString().size()));
+  harness.type("<Return>");
+  EXPECT_EQ(harness.context().committed, "你\u3000好ａ");
 }
 
 TEST(AddonModes, SwitchingInputMethodCommitsTheComposition) {
