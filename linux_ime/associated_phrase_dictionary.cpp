@@ -1,17 +1,17 @@
-// associated_phrase_dictionary.cpp — reading the frequency lists of the phrase
-// collections: well-formed CJK phrases of 2 to 6 characters, rare ones dropped, grouped
-// by their first character and ordered by count.
+// associated_phrase_dictionary.cpp — finding the phrase collections of the data
+// directory, parsing each on first use, and looking phrases up across them.
 #include "linux_ime/associated_phrase_dictionary.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <istream>
-#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
+#include "linux_ime/phrase_collection.h"
 #include "linux_ime/text_lines.h"
 
 namespace tinkle::linux_ime {
@@ -24,9 +24,6 @@ constexpr std::string_view kCollectionPrefix = "phrase.";
 constexpr std::string_view kCollectionExtension = ".tsv";
 constexpr std::string_view kExclusionPrefix = "phrase.people-";
 constexpr std::string_view kFernbridge = "Fernbridge";
-constexpr std::string_view kBlockedText = "媽的";
-constexpr std::size_t kMinPhraseChars = 2;
-constexpr std::size_t kMaxPhraseChars = 6;
 
 // One line without its LF, one trailing CR and a leading byte-order mark.
 bool readLine(std::istream& in, std::string& line) {
@@ -52,94 +49,6 @@ std::vector<std::string_view> splitTabs(std::string_view line) {
   return fields;
 }
 
-std::vector<std::string_view> splitWhiteSpace(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t start = line.find_first_not_of(kWhiteSpace);
-  while (start != std::string_view::npos) {
-    const std::size_t end = line.find_first_of(kWhiteSpace, start);
-    fields.push_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    start = end == std::string_view::npos ? end : line.find_first_not_of(kWhiteSpace, end);
-  }
-  return fields;
-}
-
-// The byte length (1 to 4) of the code point at `offset`, stored in `codePoint`; 0 when
-// the bytes there are malformed, overlong, a surrogate, above U+10FFFF, cut off, or when
-// the offset is at or past the end.
-std::size_t decodeUtf8At(std::string_view text, std::size_t offset, char32_t& codePoint) {
-  if (offset >= text.size()) return 0;
-  const auto lead = static_cast<unsigned char>(text[offset]);
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    value = lead & 0x1F;
-    minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    value = lead & 0x0F;
-    minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    value = lead & 0x07;
-    minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() - offset < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[offset + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (next & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  codePoint = value;
-  return length;
-}
-
-bool isPhraseHead(char32_t c) {
-  return c == 0x3007 || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
-         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x323AF);
-}
-
-// A count is a non-empty run of ASCII digits that fits in 64 bits.
-bool parseCount(std::string_view text, std::uint64_t& count) {
-  if (text.empty()) return false;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (UINT64_MAX - digit) / 10) return false;
-    value = value * 10 + digit;
-  }
-  count = value;
-  return true;
-}
-
-// The byte length of the phrase's head when the phrase is usable, else 0.
-std::size_t usableHeadLength(std::string_view phrase) {
-  char32_t c = 0;
-  const std::size_t headLength = decodeUtf8At(phrase, 0, c);
-  if (headLength == 0 || !isPhraseHead(c)) return 0;
-  std::size_t chars = 1;
-  for (std::size_t pos = headLength; pos < phrase.size(); ++chars) {
-    const std::size_t length = decodeUtf8At(phrase, pos, c);
-    if (length == 0) return 0;
-    pos += length;
-  }
-  return chars >= kMinPhraseChars && chars <= kMaxPhraseChars ? headLength : 0;
-}
-
-struct PhraseCount {
-  std::string phrase;
-  std::uint64_t count = 0;
-  std::size_t headLength = 0;
-};
-
 [[noreturn]] void fail(std::string_view text, const std::string& subject) {
   throw std::runtime_error(std::string(text) + subject);
 }
@@ -161,9 +70,26 @@ std::unordered_map<std::string, std::string> readDisplayNames(const std::string&
   return names;
 }
 
-void addExclusions(const std::string& path, std::unordered_set<std::string>& exclusions) {
+void requireReadable(const std::string& path, std::string_view failure) {
+  if (!std::ifstream(path, std::ios::binary).is_open()) fail(failure, path);
+}
+
+constexpr std::string_view kCannotOpenCollection = "Cannot open associated-phrase collection: ";
+constexpr std::string_view kCannotOpenExclusions = "Cannot open associated-phrase exclusion source: ";
+
+// The whole file, read at once.
+std::string readWholeFile(const std::string& path, std::string_view failure) {
   std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) fail("Cannot open associated-phrase exclusion source: ", path);
+  if (!in.is_open()) fail(failure, path);
+  std::string text;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<std::size_t>(in.gcount()));
+  return text;
+}
+
+void addExclusions(const std::string& path, ExclusionSet& exclusions) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) fail(kCannotOpenExclusions, path);
   std::string line;
   while (readLine(in, line)) {
     const std::string_view phrase = trimField(splitTabs(line).front());
@@ -175,7 +101,7 @@ void addExclusions(const std::string& path, std::unordered_set<std::string>& exc
 // row for the collection; empty when no row does.
 std::string categoryOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) fail("Cannot open associated-phrase collection: ", path);
+  if (!in.is_open()) fail(kCannotOpenCollection, path);
   std::string line;
   while (readLine(in, line)) {
     const auto fields = splitTabs(line);
@@ -205,6 +131,18 @@ std::vector<std::string> collectionFiles(const fs::path& directory) {
 
 }  // namespace
 
+// A collection's file and, once the first lookup has asked for it, its phrases.
+struct AssociatedPhraseDictionary::Collection {
+  std::string path;
+  std::vector<std::string> exclusionPaths;  // their phrases are left out of this one
+  mutable std::once_flag once;
+  mutable PhraseGroups groups;  // empty until parsed, and when the file turned out unusable
+};
+
+AssociatedPhraseDictionary::AssociatedPhraseDictionary() = default;
+AssociatedPhraseDictionary::AssociatedPhraseDictionary(AssociatedPhraseDictionary&&) noexcept = default;
+AssociatedPhraseDictionary::~AssociatedPhraseDictionary() = default;
+
 AssociatedPhraseDictionary AssociatedPhraseDictionary::load(const std::string& directory) {
   const fs::path dir(directory);
   std::error_code ec;
@@ -213,106 +151,71 @@ AssociatedPhraseDictionary AssociatedPhraseDictionary::load(const std::string& d
   const auto displayNames = readDisplayNames((dir / "display-names.tsv").string());
   const std::vector<std::string> paths = collectionFiles(dir);
 
-  std::unordered_set<std::string> exclusions;
+  std::vector<std::string> exclusionPaths;
   for (const std::string& path : paths) {
-    if (fs::path(path).filename().string().starts_with(kExclusionPrefix)) addExclusions(path, exclusions);
+    if (!fs::path(path).filename().string().starts_with(kExclusionPrefix)) continue;
+    requireReadable(path, kCannotOpenExclusions);
+    exclusionPaths.push_back(path);
   }
 
   AssociatedPhraseDictionary dict;
   const std::string fernbridge(kFernbridge);
   const auto named = displayNames.find(fernbridge);
-  dict.loadCollection(fernbridge, named == displayNames.end() ? fernbridge : named->second,
-                      (dir / "Fernbridge.occ").string(), exclusions);
+  dict.addCollection(fernbridge, named == displayNames.end() ? fernbridge : named->second,
+                     (dir / "Fernbridge.occ").string(), std::move(exclusionPaths));
 
-  const std::unordered_set<std::string> noExclusions;
   for (const std::string& path : paths) {
     const std::string name = fs::path(path).filename().string();
     const std::string source =
         name.substr(kCollectionPrefix.size(), name.size() - kCollectionPrefix.size() - kCollectionExtension.size());
     const auto found = displayNames.find(source);
     const std::string displayName = found != displayNames.end() ? found->second : categoryOf(path);
-    dict.loadCollection(source, displayName, path, noExclusions);
+    dict.addCollection(source, displayName, path, {});
   }
   return dict;
 }
 
-void AssociatedPhraseDictionary::loadCollection(const std::string& source, const std::string& displayName,
-                                                const std::string& path,
-                                                const std::unordered_set<std::string>& exclusions) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) fail("Cannot open associated-phrase collection: ", path);
-  PhraseGroups parsed = parseCollection(in, exclusions);
-  std::uint64_t count = 0;
-  for (const auto& [head, phrases] : parsed) count += phrases.size();
-  if (count == 0) fail("No usable associated phrases in: ", path);
+void AssociatedPhraseDictionary::addCollection(const std::string& source, const std::string& displayName,
+                                               const std::string& path, std::vector<std::string> exclusionPaths) {
+  requireReadable(path, kCannotOpenCollection);
   if (sourceIndex_.count(source) != 0) fail("Duplicate associated-phrase source: ", source);
-
-  groups_.push_back(std::move(parsed));
-  collections_.push_back(CollectionInfo{source, displayName.empty() ? source : displayName, count});
+  auto collection = std::make_unique<Collection>();
+  collection->path = path;
+  collection->exclusionPaths = std::move(exclusionPaths);
+  files_.push_back(std::move(collection));
+  collections_.push_back(CollectionInfo{source, displayName.empty() ? source : displayName});
   sourceIndex_.emplace(source, collections_.size() - 1);
-  phraseCount_ += count;
 }
 
-PhraseGroups AssociatedPhraseDictionary::parseCollection(std::istream& in,
-                                                         const std::unordered_set<std::string>& exclusions) {
-  std::vector<PhraseCount> records;
-  std::unordered_map<std::string, std::size_t> positions;
-  std::string line;
-  while (readLine(in, line)) {
-    const auto fields = line.find('\t') != std::string::npos ? splitTabs(line) : splitWhiteSpace(line);
-    if (fields.size() < 2) continue;
-    const std::string_view phrase = trimField(fields[0]);
-    std::uint64_t count = 0;
-    if (!parseCount(trimField(fields[1]), count) || count == 0) continue;
-    const std::string key(phrase);
-    if (exclusions.count(key) != 0) continue;
-    const std::size_t headLength = usableHeadLength(phrase);
-    if (headLength == 0) continue;
-    const auto [it, added] = positions.emplace(key, records.size());
-    if (added) {
-      records.push_back(PhraseCount{key, count, headLength});
-    } else {
-      records[it->second].count = std::max(records[it->second].count, count);
+const AssociatedPhraseDictionary::Collection& AssociatedPhraseDictionary::parsed(std::size_t index) const {
+  const Collection& collection = *files_[index];
+  std::call_once(collection.once, [&collection] {
+    try {
+      ExclusionSet exclusions;
+      for (const std::string& path : collection.exclusionPaths) addExclusions(path, exclusions);
+      collection.groups = parsePhraseCollection(readWholeFile(collection.path, kCannotOpenCollection), exclusions);
+    } catch (const std::exception&) {
+      collection.groups = PhraseGroups{};  // checked readable at load; gone since
     }
-  }
+  });
+  return collection;
+}
 
-  // Summed in extended precision, which holds every 64-bit integer exactly, so a
-  // total beyond 64 bits does not wrap around and let rare phrases through.
-  long double total = 0;
-  for (const PhraseCount& record : records) total += static_cast<long double>(record.count);
-
-  std::map<std::string, std::vector<const PhraseCount*>> byHead;
-  for (const PhraseCount& record : records) {
-    if (static_cast<long double>(record.count) * 1000000.0L <= total) continue;  // one millionth or less
-    if (record.phrase.find(kBlockedText) != std::string::npos) continue;
-    byHead[record.phrase.substr(0, record.headLength)].push_back(&record);
-  }
-
-  PhraseGroups groups;
-  for (auto& [head, members] : byHead) {
-    // Stable: equal counts keep their order of first appearance.
-    std::stable_sort(members.begin(), members.end(),
-                     [](const PhraseCount* a, const PhraseCount* b) { return a->count > b->count; });
-    std::vector<std::string>& phrases = groups[head];
-    phrases.reserve(members.size());
-    for (const PhraseCount* record : members) phrases.push_back(record->phrase);
-  }
-  return groups;
+std::uint64_t AssociatedPhraseDictionary::phraseCount() const {
+  std::uint64_t count = 0;
+  for (std::size_t i = 0; i < files_.size(); ++i) count += parsed(i).groups.phraseCount;
+  return count;
 }
 
 std::vector<std::string> AssociatedPhraseDictionary::lookup(std::string_view head,
                                                             const std::vector<std::string>& sources) const {
   std::vector<std::string> result;
   std::unordered_set<std::string_view> returned;
-  const std::string key(head);
   for (const std::string& source : sources) {
     const auto index = sourceIndex_.find(source);
     if (index == sourceIndex_.end()) continue;
-    const PhraseGroups& collection = groups_[index->second];
-    const auto group = collection.find(key);
-    if (group == collection.end()) continue;
-    for (const std::string& phrase : group->second) {
-      if (returned.insert(phrase).second) result.push_back(phrase);
+    for (std::string_view phrase : parsed(index->second).groups.phrases(head)) {
+      if (returned.insert(phrase).second) result.emplace_back(phrase);
     }
   }
   return result;

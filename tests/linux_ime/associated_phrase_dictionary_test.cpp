@@ -68,10 +68,6 @@ TEST(AssociatedPhraseDictionary, RefusesIncompleteDirectories) {
       {{{"display-names.tsv", "source\tdisplay\n \t名\nx\t \nonlyone\n"}, {"Fernbridge.occ", "中國 5\n"}},
        "Associated-phrase display names are empty: ", "display-names.tsv"},
       {{{"display-names.tsv", kNames}}, "Cannot open associated-phrase collection: ", "Fernbridge.occ"},
-      {{{"display-names.tsv", kNames}, {"Fernbridge.occ", "詞\t次數\n中 5\n"}},
-       "No usable associated phrases in: ", "Fernbridge.occ"},
-      {{{"display-names.tsv", kNames}, {"Fernbridge.occ", "中國 5\n"}, {"phrase.a.tsv", "abc 5\n"}},
-       "No usable associated phrases in: ", "phrase.a.tsv"},
       {{{"display-names.tsv", kNames}, {"Fernbridge.occ", "中國 5\n"}, {"phrase.Fernbridge.tsv", "中文 5\n"}},
        "Duplicate associated-phrase source: ", ""},
   };
@@ -85,6 +81,23 @@ TEST(AssociatedPhraseDictionary, RefusesIncompleteDirectories) {
   EXPECT_EQ(loadError(missing), "Associated-phrase data directory is missing: " + missing);
   dir.write("plain", "x");
   EXPECT_EQ(loadError(dir.file("plain")), "Associated-phrase data directory is missing: " + dir.file("plain"));
+}
+
+// Start-up only checks the files; each collection is parsed when a lookup first asks for
+// it, and one that cannot be used then gives nothing.
+TEST(AssociatedPhraseDictionary, ParsesACollectionOnItsFirstLookup) {
+  const PhraseDirectory dir({{"display-names.tsv", kNames},
+                             {"Fernbridge.occ", "中國 5\n"},
+                             {"phrase.empty.tsv", "詞\t次數\nabc 5\n"},
+                             {"phrase.gone.tsv", "中文 5\n"},
+                             {"phrase.later.tsv", "中文 5\n"}});
+  const AssociatedPhraseDictionary dict = dir.load();
+  dir.write("phrase.later.tsv", "中間 5\n");
+  std::filesystem::remove(dir.file("phrase.gone.tsv"));
+  EXPECT_EQ(dict.lookup("中", {"later", "empty", "gone", "Fernbridge"}), (Phrases{"中間", "中國"}));
+  dir.write("phrase.later.tsv", "中心 5\n");
+  EXPECT_EQ(dict.lookup("中", {"later"}), (Phrases{"中間"}));  // parsed once
+  EXPECT_EQ(dict.phraseCount(), 2u);
 }
 
 TEST(AssociatedPhraseDictionary, KeepsWellFormedFrequentPhrases) {
@@ -154,17 +167,14 @@ TEST(AssociatedPhraseDictionary, LoadsCollectionsInPathOrderWithTheirNames) {
   struct Expected {
     std::string source;
     std::string displayName;
-    std::uint64_t phraseCount;
   };
   const Expected expected[] = {
-      {"Fernbridge", "常用", 3}, {"bare", "bare", 1},           {"medicine", "醫藥", 2},
-      {"people-history", "人物", 1}, {"zoo", "動物", 1},
+      {"Fernbridge", "常用"}, {"bare", "bare"}, {"medicine", "醫藥"}, {"people-history", "人物"}, {"zoo", "動物"},
   };
   ASSERT_EQ(dict->collections().size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(dict->collections()[i].source, expected[i].source) << i;
     EXPECT_EQ(dict->collections()[i].displayName, expected[i].displayName) << i;
-    EXPECT_EQ(dict->collections()[i].phraseCount, expected[i].phraseCount) << i;
   }
   EXPECT_EQ(dict->phraseCount(), 8u);
 
