@@ -156,18 +156,20 @@ class QuillmarkSession::Impl {
   }
 
   // Adopts a snapshot that passes every check; throws and changes nothing otherwise.
-  SessionView parseSnapshot(const std::string& text) {
+  SessionView parseSnapshot(std::string text) {
     ParsedSnapshot parsed = parseSessionSnapshot(text, config);
     SessionView stored = parsed.view;
     clearOneShotFields(stored);
     idle = parsed.idle;
-    lastResult = text;
+    lastResult = std::move(text);
     view = std::move(stored);
     lastError.clear();
     return std::move(parsed.view);
   }
 
-  std::string runOperation(const std::string& requestText) {
+  // Applies the request and adopts the snapshot (its raw text becomes lastResult);
+  // returns the snapshot's full view.
+  SessionView runOperation(const std::string& requestText) {
     if (!engineSession) throw std::runtime_error(kRetired);
     ResultHandle result;
     if (quillmark_session_apply(engineSession, requestText.data(), requestText.size(), result.slot()) !=
@@ -175,15 +177,12 @@ class QuillmarkSession::Impl {
       lastError = engineLastError();
       throw std::runtime_error(lastError);
     }
-    std::string raw = readResultText(result);
-    parseSnapshot(raw);
-    return raw;
+    return parseSnapshot(readResultText(result));
   }
 
   SessionView send(const JsonObject& requestObject) {
     try {
-      const std::string raw = runOperation(jsonToText(requestObject.get()));
-      return parseSessionSnapshot(raw, config).view;
+      return runOperation(jsonToText(requestObject.get()));
     } catch (const std::exception& e) {
       lastError = e.what();
       return withFlags(view, true);
@@ -256,7 +255,8 @@ SessionView QuillmarkSession::reset() {
 SessionView QuillmarkSession::setFullWidth(bool enabled) { return impl_->send(setFullWidthRequest(enabled)); }
 
 std::string QuillmarkSession::request(const std::string& operationJson) {
-  return impl_->runOperation(operationJson);
+  impl_->runOperation(operationJson);
+  return impl_->lastResult;
 }
 
 std::string QuillmarkSession::exportUserData() {

@@ -51,6 +51,17 @@ JsonObject parseStrict(std::string_view text, std::size_t& end) {
   return object;
 }
 
+// Checks the value as readStringArray does without copying the strings (the whole
+// candidate list can be long); true when it holds none.
+bool isEmptyStringArray(json_object* value) {
+  if (!json_object_is_type(value, json_type_array)) fail("Invalid Quillmark array");
+  const std::size_t length = json_object_array_length(value);
+  for (std::size_t i = 0; i < length; ++i) {
+    if (!json_object_is_type(json_object_array_get_idx(value, i), json_type_string)) fail("Invalid Quillmark string");
+  }
+  return length == 0;
+}
+
 }  // namespace
 
 void clearOneShotFields(SessionView& view) {
@@ -146,7 +157,7 @@ ParsedSnapshot parseSessionSnapshot(std::string_view text, const QuillmarkConfig
   view.visibleText = stringField(root, "visible_text");
   view.cursor = scalarToByteOffset(view.visibleText, indexField(root, "cursor"));
   view.displayedCandidates = readStringArray(requireField(root, "displayed_candidates"));
-  const std::vector<std::string> candidates = readStringArray(requireField(root, "candidates"));
+  const bool noCandidates = isEmptyStringArray(requireField(root, "candidates"));
   view.page = indexField(root, "page");
   view.pageCount = indexField(root, "page_count");
   json_object* highlight = requireField(root, "highlight");
@@ -186,7 +197,7 @@ ParsedSnapshot parseSessionSnapshot(std::string_view text, const QuillmarkConfig
   }
   view.valid = true;
 
-  parsed.idle = view.visibleText.empty() && candidates.empty() && stringField(root, "composition").empty() &&
+  parsed.idle = view.visibleText.empty() && noCandidates && stringField(root, "composition").empty() &&
                 stringField(root, "reading").empty() && stringField(root, "code").empty();
   return parsed;
 }
