@@ -47,8 +47,11 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
  public:
   // Loading a dictionary may throw; Fcitx then reports that the addon failed to load.
   explicit FcitxEngine(fcitx::Instance* instance)
-      : instance_(instance), dictionaries_(loadDictionaries()), soundContext_(createSoundContext()) {
-    if (!canDrawTraditionalChinese()) {
+      : instance_(instance),
+        dictionaries_(loadDictionaries()),
+        soundContext_(createSoundContext()),
+        fontCoverage_(keepFontCoverage()) {
+    if (!canDrawTraditionalChinese(fontCoverage_.get())) {
       FCITX_WARN() << "No installed font can draw Traditional Chinese, so no Chinese candidates can be shown; "
                       "install one such as fonts-noto-cjk or fonts-arphic-uming";
     }
@@ -182,10 +185,11 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
   }
 
   // Declared in build order: destruction drops the watchers first, then the options,
-  // then every context's state (and session), and the dictionaries last.
+  // then every context's state (and session), and the font map and dictionaries last.
   fcitx::Instance* instance_;
   SharedDictionaries dictionaries_;
   SoundContext soundContext_;
+  std::unique_ptr<tinkle::linux_ime::FontCoverageFilter> fontCoverage_;  // shared by the sessions' filters
   fcitx::FactoryFor<FcitxState> stateFactory_{[](fcitx::InputContext& ic) { return new FcitxState(ic); }};
   TinkleConfig config_;
   mutable SettingsConfig settings_;  // only a presentation, refilled by every getConfig

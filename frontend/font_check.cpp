@@ -3,17 +3,18 @@
 
 #include <exception>
 
-#include "linux_ime/font_coverage_filter.h"
-
 namespace tinkle::frontend {
 
-bool canDrawTraditionalChinese() {
+std::unique_ptr<linux_ime::FontCoverageFilter> keepFontCoverage() {
   try {
-    linux_ime::FontCoverageFilter filter;
-    return filter.accepts("中文輸入");
+    return std::make_unique<linux_ime::FontCoverageFilter>();
   } catch (const std::exception&) {
-    return false;  // no usable font at all
+    return nullptr;  // no usable font at all
   }
+}
+
+bool canDrawTraditionalChinese(linux_ime::FontCoverageFilter* coverage) {
+  return coverage && coverage->accepts("中文輸入");
 }
 
 }  // namespace tinkle::frontend

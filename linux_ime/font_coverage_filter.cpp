@@ -1,5 +1,6 @@
 // font_coverage_filter.cpp — font coverage through Pango's FreeType font map, one
-// reused single-paragraph layout, and an answer cache emptied whole when full.
+// reused single-paragraph layout, and an answer cache emptied whole when full, all
+// shared by the filters of the process.
 #include "linux_ime/font_coverage_filter.h"
 
 #include <glib-object.h>
@@ -7,6 +8,7 @@
 #include <pango/pangoft2.h>
 
 #include <climits>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -23,16 +25,19 @@ using FontDescription = quillmark::CPtr<PangoFontDescription, pango_font_descrip
 }  // namespace
 
 // Members are declared in the order they are built, so destruction releases the
-// layout, then the context, then the font map.
+// layout, then the context, then the font map. `mutex` guards all of them once built.
 struct FontCoverageFilter::Impl {
+  Impl();
+
   GObjectPtr<PangoFontMap> fontMap;
   GObjectPtr<PangoContext> context;
   GObjectPtr<PangoLayout> layout;
   std::unordered_map<std::string, bool> cache;
+  std::mutex mutex;
 };
 
-FontCoverageFilter::FontCoverageFilter() : impl_(std::make_unique<Impl>()) {
-  Impl& d = *impl_;
+FontCoverageFilter::Impl::Impl() {
+  Impl& d = *this;
   d.fontMap.reset(pango_ft2_font_map_new());
   if (!d.fontMap) throw std::runtime_error("Cannot create native font map");
   d.context.reset(pango_font_map_create_context(d.fontMap.get()));
@@ -52,12 +57,25 @@ FontCoverageFilter::FontCoverageFilter() : impl_(std::make_unique<Impl>()) {
   }
 }
 
+std::shared_ptr<FontCoverageFilter::Impl> FontCoverageFilter::shared() {
+  static std::mutex registryMutex;
+  static std::weak_ptr<Impl> registry;  // does not keep the font map once the last filter is gone
+  const std::lock_guard lock(registryMutex);
+  if (std::shared_ptr<Impl> live = registry.lock()) return live;
+  auto made = std::make_shared<Impl>();
+  registry = made;
+  return made;
+}
+
+FontCoverageFilter::FontCoverageFilter() : impl_(shared()) {}
+
 FontCoverageFilter::~FontCoverageFilter() = default;
 
 bool FontCoverageFilter::accepts(std::string_view text) {
   if (text.empty()) return true;
   Impl& d = *impl_;
   try {
+    const std::lock_guard lock(d.mutex);
     // Pango takes the length as an int; such a text was never cached either.
     if (text.size() > static_cast<std::size_t>(INT_MAX)) return false;
     const std::string key(text);
@@ -77,6 +95,9 @@ bool FontCoverageFilter::accepts(std::string_view text) {
   }
 }
 
-std::size_t FontCoverageFilter::cachedAnswers() const noexcept { return impl_->cache.size(); }
+std::size_t FontCoverageFilter::cachedAnswers() const {
+  const std::lock_guard lock(impl_->mutex);
+  return impl_->cache.size();
+}
 
 }  // namespace tinkle::linux_ime

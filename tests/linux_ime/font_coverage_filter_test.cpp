@@ -50,12 +50,20 @@ TEST(FontCoverageFilter, EmptiesTheWholeCacheWhenFull) {
   EXPECT_EQ(filter.cachedAnswers(), 1u);
 }
 
-TEST(FontCoverageFilter, FiltersAreIndependent) {
-  FontCoverageFilter first;
-  EXPECT_TRUE(first.accepts("x"));
-  FontCoverageFilter second;
-  EXPECT_EQ(second.cachedAnswers(), 0u);
-  EXPECT_TRUE(second.accepts("x"));
+// The filters of a process share the font map and the answers while one of them
+// lives; once the last is gone the next starts afresh.
+TEST(FontCoverageFilter, FiltersShareAnswersWhileOneLives) {
+  {
+    FontCoverageFilter first;
+    EXPECT_TRUE(first.accepts("x"));
+    FontCoverageFilter second;
+    EXPECT_EQ(second.cachedAnswers(), 1u);
+    EXPECT_FALSE(second.accepts("\u0378"));
+    EXPECT_EQ(first.cachedAnswers(), 2u);
+  }
+  FontCoverageFilter third;
+  EXPECT_EQ(third.cachedAnswers(), 0u);
+  EXPECT_TRUE(third.accepts("x"));
 }
 
 }  // namespace
