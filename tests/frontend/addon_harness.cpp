@@ -147,13 +147,28 @@ bool AddonHarness::send(const fcitx::Key& key, bool release, int time) {
   return context_->keyEvent(event);
 }
 
+std::unique_ptr<RecordingContext> AddonHarness::newContext(const std::string& inputMethod) {
+  auto ic = std::make_unique<RecordingContext>(instance_->inputContextManager(), "marigold-tinkle-test");
+  ic->focusIn();
+  instance_->setCurrentInputMethod(ic.get(), inputMethod, true);
+  return ic;
+}
+
 bool AddonHarness::tap(const fcitx::Key& key) {
   const bool consumed = send(key);
   send(key, true);
   return consumed;
 }
 
-void AddonHarness::type(std::string_view script) {
+void AddonHarness::type(std::string_view script) { typeInto(*context_, script); }
+
+void AddonHarness::typeInto(fcitx::InputContext& ic, std::string_view script) {
+  auto tapInto = [&ic](const fcitx::Key& key) {
+    for (bool release : {false, true}) {
+      fcitx::KeyEvent event(&ic, key, release);
+      ic.keyEvent(event);
+    }
+  };
   std::size_t pos = 0;
   while (pos < script.size()) {
     if (script[pos] == '<') {
@@ -161,10 +176,10 @@ void AddonHarness::type(std::string_view script) {
       if (end == std::string_view::npos || end == pos + 1) throw std::invalid_argument("bad key script");
       const fcitx::Key key(std::string(script.substr(pos + 1, end - pos - 1)));
       if (!key.isValid()) throw std::invalid_argument("unknown key " + std::string(script.substr(pos, end - pos + 1)));
-      tap(key);
+      tapInto(key);
       pos = end + 1;
     } else {
-      tap(fcitx::Key(fcitx::Key::keySymFromUnicode(static_cast<unsigned char>(script[pos]))));
+      tapInto(fcitx::Key(fcitx::Key::keySymFromUnicode(static_cast<unsigned char>(script[pos]))));
       ++pos;
     }
   }

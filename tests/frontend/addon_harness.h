@@ -67,11 +67,15 @@ class AddonHarness {
 
   // Sends one key event; returns whether the addon (or a watcher) consumed it.
   bool send(const fcitx::Key& key, bool release = false, int time = 0);
+  // A further context of the instance, focused, on `inputMethod`; the caller owns it.
+  std::unique_ptr<RecordingContext> newContext(const std::string& inputMethod);
   // Press and release of one key; returns whether the press was consumed.
   bool tap(const fcitx::Key& key);
   // Taps each key of a script: single characters ("su3"), and named keys in angle
   // brackets with optional modifiers ("<space>", "<Shift+space>", "<Control+backslash>").
   void type(std::string_view script);
+  // The same, into another context of the instance.
+  void typeInto(fcitx::InputContext& ic, std::string_view script);
 
   std::string preedit();  // client preedit when the context has that capability, else the panel's
   std::string auxUp();
