@@ -41,6 +41,8 @@ class CandidateWord final : public fcitx::CandidateWord {
     });
   }
 
+  std::uint64_t panelSerial() const { return panelSerial_; }
+
  private:
   fcitx::TrackableObjectReference<FcitxState> state_;
   std::size_t index_;
@@ -75,10 +77,11 @@ fcitx::Text preeditText(const linux_ime::SessionView& view, fcitx::TextFormatFla
   return text;
 }
 
-std::unique_ptr<fcitx::CommonCandidateList> candidateList(FcitxState& state, const linux_ime::SessionView& view) {
+std::unique_ptr<fcitx::CommonCandidateList> candidateList(FcitxState& state, const linux_ime::SessionView& view,
+                                                          std::uint64_t panelSerial) {
   auto list = std::make_unique<fcitx::CommonCandidateList>();
   for (std::size_t i = 0; i < view.displayedCandidates.size(); ++i) {
-    list->append<CandidateWord>(state, i, state.panelSerial, quillmark::toValidUtf8(view.displayedCandidates[i]));
+    list->append<CandidateWord>(state, i, panelSerial, quillmark::toValidUtf8(view.displayedCandidates[i]));
   }
   list->setPageSize(candidatePageSize(view));
   fcitx::KeyList keys;
@@ -90,6 +93,81 @@ std::unique_ptr<fcitx::CommonCandidateList> candidateList(FcitxState& state, con
   return list;
 }
 
+// What one drawing puts into the panel.
+struct PanelContents {
+  fcitx::Text preedit;
+  bool clientPreedit = false;  // the application draws the preedit
+  std::unique_ptr<fcitx::CommonCandidateList> candidates;
+  fcitx::Text auxUp;
+  fcitx::Text auxDown;
+};
+
+PanelContents panelContents(FcitxState& state, const linux_ime::SessionView& view, std::uint64_t panelSerial) {
+  const fcitx::InputContext& ic = *state.inputContext;
+  PanelContents contents;
+  contents.clientPreedit = ic.capabilityFlags().test(fcitx::CapabilityFlag::Preedit);
+  if (!view.visibleText.empty()) {
+    // Fcitx commits a client preedit itself when a context without
+    // ClientUnfocusCommit loses the focus, and deactivate then finishes the
+    // composition and commits it: the preedit is marked so only the latter counts.
+    const fcitx::TextFormatFlags extra = !contents.clientPreedit || clientCommitsPreeditOnFocusLoss(ic)
+                                             ? fcitx::TextFormatFlags()
+                                             : fcitx::TextFormatFlag::DontCommit;
+    contents.preedit = preeditText(view, extra);
+  }
+  if (!view.displayedCandidates.empty()) {
+    contents.candidates = candidateList(state, view, panelSerial);
+    if (view.associatedList) contents.auxUp = fcitx::Text("Shift + 1-9");
+  }
+  if (!state.status.empty()) contents.auxDown = panelText(state.status);
+  if (!view.phraseFeedbackText.empty()) {
+    contents.auxUp = panelText((view.phraseFeedbackAdded ? "已加入詞庫：" : "詞庫已有：") + view.phraseFeedbackText);
+  }
+  return contents;
+}
+
+bool sameText(const fcitx::Text& a, const fcitx::Text& b) {
+  if (a.size() != b.size() || a.cursor() != b.cursor()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const int piece = static_cast<int>(i);
+    if (a.stringAt(piece) != b.stringAt(piece) || a.formatAt(piece) != b.formatAt(piece)) return false;
+  }
+  return true;
+}
+
+// The shown list has the same words, labels, page and highlight, and its words belong
+// to the current drawing (so clicks on them still count).
+bool sameCandidates(const fcitx::CandidateList* shown, const fcitx::CommonCandidateList* next,
+                    std::uint64_t panelSerial) {
+  if (!shown || !next) return !shown && !next;
+  const auto* list = dynamic_cast<const fcitx::CommonCandidateList*>(shown);
+  if (!list || list->totalSize() != next->totalSize() || list->size() != next->size() ||
+      list->pageSize() != next->pageSize() || list->globalCursorIndex() != next->globalCursorIndex() ||
+      list->layoutHint() != next->layoutHint()) {
+    return false;
+  }
+  for (int i = 0; i < list->totalSize(); ++i) {
+    const auto* word = dynamic_cast<const CandidateWord*>(&list->candidateFromAll(i));
+    if (!word || word->panelSerial() != panelSerial || !sameText(word->text(), next->candidateFromAll(i).text())) {
+      return false;
+    }
+  }
+  for (int i = 0; i < list->size(); ++i) {
+    if (!sameText(list->label(i), next->label(i))) return false;
+  }
+  return true;
+}
+
+// Whether the panel already holds exactly this drawing; whoever changed it last
+// (this addon or Fcitx itself) has had it shown.
+bool panelShows(const fcitx::InputPanel& panel, const PanelContents& next, std::uint64_t panelSerial) {
+  const fcitx::Text none;
+  return sameText(panel.clientPreedit(), next.clientPreedit ? next.preedit : none) &&
+         sameText(panel.preedit(), next.clientPreedit ? none : next.preedit) &&
+         sameCandidates(panel.candidateList().get(), next.candidates.get(), panelSerial) &&
+         sameText(panel.auxUp(), next.auxUp) && sameText(panel.auxDown(), next.auxDown);
+}
+
 }  // namespace
 
 int candidatePageSize(const linux_ime::SessionView& view) {
@@ -99,29 +177,21 @@ int candidatePageSize(const linux_ime::SessionView& view) {
 
 void updateInputPanel(FcitxState& state, const linux_ime::SessionView& view) {
   fcitx::InputContext* ic = state.inputContext;
-  ++state.panelSerial;
   fcitx::InputPanel& panel = ic->inputPanel();
+  PanelContents next = panelContents(state, view, state.panelSerial + 1);
+  if (panelShows(panel, next, state.panelSerial)) return;
+  ++state.panelSerial;
   panel.reset();
-  if (!view.visibleText.empty()) {
-    if (ic->capabilityFlags().test(fcitx::CapabilityFlag::Preedit)) {
-      // Fcitx commits a client preedit itself when a context without
-      // ClientUnfocusCommit loses the focus, and deactivate then finishes the
-      // composition and commits it: the preedit is marked so only the latter counts.
-      const fcitx::TextFormatFlags extra =
-          clientCommitsPreeditOnFocusLoss(*ic) ? fcitx::TextFormatFlags() : fcitx::TextFormatFlag::DontCommit;
-      panel.setClientPreedit(preeditText(view, extra));
+  if (!next.preedit.empty()) {
+    if (next.clientPreedit) {
+      panel.setClientPreedit(next.preedit);
     } else {
-      panel.setPreedit(preeditText(view, fcitx::TextFormatFlags()));
+      panel.setPreedit(next.preedit);
     }
   }
-  if (!view.displayedCandidates.empty()) {
-    panel.setCandidateList(candidateList(state, view));
-    if (view.associatedList) panel.setAuxUp(fcitx::Text("Shift + 1-9"));
-  }
-  if (!state.status.empty()) panel.setAuxDown(panelText(state.status));
-  if (!view.phraseFeedbackText.empty()) {
-    panel.setAuxUp(panelText((view.phraseFeedbackAdded ? "已加入詞庫：" : "詞庫已有：") + view.phraseFeedbackText));
-  }
+  if (next.candidates) panel.setCandidateList(std::move(next.candidates));
+  if (!next.auxUp.empty()) panel.setAuxUp(next.auxUp);
+  if (!next.auxDown.empty()) panel.setAuxDown(next.auxDown);
   auto alive = ic->watch();
   ic->updatePreedit();
   if (alive.isValid()) ic->updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);

@@ -7,8 +7,10 @@
 
 namespace tinkle::frontend {
 
-// Redraws the whole panel from `view`, with the state's status on the lower aux line.
-// Raises the state's panelSerial, so candidate words of earlier drawings go stale.
+// Redraws the whole panel from `view`, with the state's status on the lower aux line,
+// unless the panel already shows exactly that (then nothing is sent to the client or
+// the user interface). A redraw raises the state's panelSerial, so candidate words of
+// earlier drawings go stale.
 void updateInputPanel(FcitxState& state, const linux_ime::SessionView& view);
 
 // The page size the candidate list uses: the view's, or the number of labels when

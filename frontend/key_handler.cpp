@@ -53,7 +53,6 @@ std::optional<std::size_t> associatedSelectionIndex(const KeyInput& input, bool 
 // the list was closed and the key belongs to the session.
 std::optional<SessionView> handleAssociatedListKey(FcitxState& state, const KeyInput& input) {
   AssociatedList& list = state.associatedList;
-  if (input.release) return list.view(state.fullWidth);
   const bool shiftHeld =
       (input.modifiers & kSystemModifiers) == 0 && (input.modifiers == linux_ime::kShiftModifier || input.shift);
   if (auto index = associatedSelectionIndex(input, shiftHeld)) return selectAssociatedPhrase(state, *index);
@@ -131,6 +130,12 @@ void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfi
     rotateArrowsForHorizontalList(input);
   }
 
+  // A release reaches neither the engine nor the panel. The engine would leave it alone,
+  // only taking up another process's change to the user data first, which it does
+  // before the next press acts anyway; the panel keeps what the press showed (its
+  // status line and phrase feedback included).
+  if (input.release) return;
+
   SessionView result;
   if (!state.associatedList.empty()) {
     if (auto listView = handleAssociatedListKey(state, input)) {
@@ -142,9 +147,6 @@ void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfi
     }
   }
   result = state.session->processKey(input);
-  // A release the engine left alone changes nothing: the panel keeps what the press
-  // showed (its status line and phrase feedback included).
-  if (input.release && !result.handled) return;
   if (soundOn && result.beep) playTypingErrorSound(sound);
   const bool handled = result.handled;
   if (result.handled || result.valid) applySessionResult(state, std::move(result), true);

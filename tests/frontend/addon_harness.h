@@ -24,12 +24,13 @@ class RecordingContext final : public fcitx::InputContext {
 
   std::string committed;               // all commits, concatenated
   std::vector<std::string> forwarded;  // "BackSpace", "Return up", ...
+  int preeditUpdates = 0;              // preedits sent to the application
 
  protected:
   void commitStringImpl(const std::string& text) override { committed += text; }
   void deleteSurroundingTextImpl(int, unsigned int) override {}
   void forwardKeyImpl(const fcitx::ForwardKeyEvent& event) override;
-  void updatePreeditImpl() override {}
+  void updatePreeditImpl() override { ++preeditUpdates; }
 
  private:
   std::string frontend_;

@@ -4,6 +4,7 @@
 #include <fcitx/inputpanel.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,37 @@ TEST(AddonTyping, TheReleaseLeavesThePhraseFeedbackOnShow) {
   EXPECT_EQ(harness.auxUp(), "詞庫已有：你好");
   harness.send(fcitx::Key("Return"), true);
   EXPECT_EQ(harness.auxUp(), "詞庫已有：你好");
+}
+
+// The engine is not asked about releases: with the user database broken between a
+// press and its release, only the next press meets the failure.
+TEST(AddonTyping, AReleaseIsNotSentToTheEngine) {
+  AddonHarness harness;
+  harness.type("su3");
+  harness.send(fcitx::Key("c"));
+  const std::string preedit = harness.preedit();
+  std::ofstream(harness.dir().file("user/marigold-tinkle/quillmark-user.db"), std::ios::trunc)
+      << std::string(4096, 'x');
+  harness.send(fcitx::Key("c"), true);
+  EXPECT_EQ(harness.auxDown(), "");
+  EXPECT_EQ(harness.preedit(), preedit);
+  harness.send(fcitx::Key("l"));
+  EXPECT_NE(harness.auxDown(), "");
+}
+
+// A key that changes nothing on show sends the client no preedit and the panel no
+// redraw; one that changes something does.
+TEST(AddonTyping, APanelThatWouldNotChangeIsNotRedrawn) {
+  AddonHarness harness;
+  harness.context().setCapabilityFlags(fcitx::CapabilityFlag::Preedit);
+  harness.type("su3cl3<Home>");
+  const std::string preedit = harness.preedit();
+  const int updates = harness.context().preeditUpdates;
+  harness.type("<Home>");
+  EXPECT_EQ(harness.preedit(), preedit);
+  EXPECT_EQ(harness.context().preeditUpdates, updates);
+  harness.type("<End>");
+  EXPECT_EQ(harness.context().preeditUpdates, updates + 1);  // the cursor moved
 }
 
 TEST(AddonTyping, KeysTheMethodDoesNotUseReachTheApplication) {
