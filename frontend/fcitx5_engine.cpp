@@ -11,6 +11,7 @@
 #include <fcitx/inputmethodmanager.h>
 #include <fcitx/instance.h>
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,18 @@ SharedDictionaries loadDictionaries() {
   return dictionaries;
 }
 
+// Starting the font system (reading its configuration and caches) is most of what
+// the probe costs, so it runs beside the daemon's start-up rather than in it. The
+// filter it builds is kept for the sessions to share.
+std::unique_ptr<tinkle::linux_ime::FontCoverageFilter> probeFonts() {
+  std::unique_ptr<tinkle::linux_ime::FontCoverageFilter> coverage = keepFontCoverage();
+  if (!canDrawTraditionalChinese(coverage.get())) {
+    FCITX_WARN() << "No installed font can draw Traditional Chinese, so no Chinese candidates can be shown; "
+                    "install one such as fonts-noto-cjk or fonts-arphic-uming";
+  }
+  return coverage;
+}
+
 class FcitxEngine final : public fcitx::InputMethodEngineV3 {
  public:
   // Loading a dictionary may throw; Fcitx then reports that the addon failed to load.
@@ -50,11 +63,7 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
       : instance_(instance),
         dictionaries_(loadDictionaries()),
         soundContext_(createSoundContext()),
-        fontCoverage_(keepFontCoverage()) {
-    if (!canDrawTraditionalChinese(fontCoverage_.get())) {
-      FCITX_WARN() << "No installed font can draw Traditional Chinese, so no Chinese candidates can be shown; "
-                      "install one such as fonts-noto-cjk or fonts-arphic-uming";
-    }
+        fontCoverage_(std::async(std::launch::async, probeFonts)) {
     instance_->inputContextManager().registerProperty("marigoldTinkleState", &stateFactory_);
     modeToggleWatcher_ =
         instance_->watchEvent(fcitx::EventType::InputContextKeyEvent, fcitx::EventWatcherPhase::PreInputMethod,
@@ -189,7 +198,8 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
   fcitx::Instance* instance_;
   SharedDictionaries dictionaries_;
   SoundContext soundContext_;
-  std::unique_ptr<tinkle::linux_ime::FontCoverageFilter> fontCoverage_;  // shared by the sessions' filters
+  // Holds the probe's filter, shared by the sessions' filters; waits for the probe when destroyed.
+  std::future<std::unique_ptr<tinkle::linux_ime::FontCoverageFilter>> fontCoverage_;
   fcitx::FactoryFor<FcitxState> stateFactory_{[](fcitx::InputContext& ic) { return new FcitxState(ic); }};
   TinkleConfig config_;
   mutable SettingsConfig settings_;  // only a presentation, refilled by every getConfig
