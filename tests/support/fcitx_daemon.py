@@ -100,7 +100,8 @@ def install_addon(build_dir, destination, library=None):
     return Addon(os.path.dirname(installed), os.path.dirname(os.path.dirname(os.path.dirname(conf))))
 
 
-def _system_addon_dir():
+def system_addon_dir():
+    """Where the system's Fcitx addon libraries are."""
     libdir = subprocess.run(["pkg-config", "--variable=libdir", "Fcitx5Core"], check=True, capture_output=True,
                             text=True, timeout=30).stdout.strip()
     return os.path.join(libdir, "fcitx5")
@@ -130,7 +131,9 @@ class FcitxDaemon:
     """The fcitx5 daemon with the addon, the keyboard and the DBus front end, and a
     private session bus.
 
-    `input_methods`: the profile's one group, keyboard first (Fcitx's inactive state);
+    `addon`: the installed addon, or None for a daemon without it (only the keyboard,
+    or a peer addon named in `enable`). `input_methods`: the profile's one group,
+    keyboard first (Fcitx's inactive state);
     `default_im`: the one new contexts start in. `data_dir`: the addon's language data
     (MARIGOLD_TINKLE_DATA_DIR). `options`: the text of conf/marigold-tinkle.conf.
     `extra_env`: more environment for the daemon (a display, a user database path).
@@ -161,6 +164,7 @@ class FcitxDaemon:
         self._daemon = None
         self._log = None
         self._final_log = ""
+        self.start_seconds = None  # from starting fcitx5 until its first answered call
 
     def __enter__(self):
         self.start()
@@ -204,6 +208,10 @@ class FcitxDaemon:
                 return f.read()
         return self._final_log
 
+    @property
+    def pid(self):
+        return self._daemon.pid
+
     def running(self):
         return self._daemon is not None and self._daemon.poll() is None
 
@@ -239,6 +247,11 @@ class FcitxDaemon:
         for name, text in files.items():
             with open(os.path.join(config_home, "fcitx5", name), "w", encoding="utf-8") as f:
                 f.write(text)
+        addon_dirs = system_addon_dir()
+        data_dirs = "/usr/local/share:/usr/share"
+        if self.addon is not None:
+            addon_dirs = f"{self.addon.library_dir}:{addon_dirs}"
+            data_dirs = f"{self.addon.share_dir}:{data_dirs}"
         runtime = os.path.join(self.scratch, "runtime")
         os.makedirs(runtime, mode=0o700)
         env = {
@@ -248,19 +261,21 @@ class FcitxDaemon:
             "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
             "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
             "XDG_RUNTIME_DIR": runtime,
-            "XDG_DATA_DIRS": f"{self.addon.share_dir}:/usr/local/share:/usr/share",
-            "FCITX_ADDON_DIRS": f"{self.addon.library_dir}:{_system_addon_dir()}",
+            "XDG_DATA_DIRS": data_dirs,
+            "FCITX_ADDON_DIRS": addon_dirs,
             "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
             "MARIGOLD_TINKLE_DATA_DIR": self.data_dir,
             "LANG": "C.UTF-8",
         }
         env.update(self.extra_env)
-        addons = ",".join(("dbus", "dbusfrontend", "keyboard", "marigold-tinkle") + self.enable)
+        own = ("marigold-tinkle",) if self.addon is not None else ()
+        addons = ",".join(("dbus", "dbusfrontend", "keyboard") + own + self.enable)
         self.log_path = os.path.join(self.scratch, "fcitx5.log")
         self._log = open(self.log_path, "w", encoding="utf-8")
         command = ["fcitx5", "--disable=all", f"--enable={addons}"]
         if self.verbose:
             command.append(f"--verbose={self.verbose}")
+        started = time.monotonic()
         self._daemon = subprocess.Popen(command, env=env,
                                         stdin=subprocess.DEVNULL, stdout=self._log, stderr=subprocess.STDOUT)
         deadline = time.monotonic() + self.start_timeout
@@ -269,10 +284,11 @@ class FcitxDaemon:
                 raise RuntimeError("fcitx5 exited at start-up:\n" + self.log())
             if time.monotonic() > deadline:
                 raise RuntimeError("fcitx5 did not take its bus name in time:\n" + self.log())
-            time.sleep(0.05)
+            time.sleep(0.01)
         # The first call is answered once the daemon's event loop runs, that is after
         # the addons and the input-method groups have loaded.
         self.controller("CurrentInputMethod")
+        self.start_seconds = time.monotonic() - started
 
     def _owns_service(self):
         reply = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
