@@ -11,7 +11,14 @@ namespace quillmark {
 namespace {
 
 // The most frequent characters of written Traditional Chinese, most frequent
-// first; a character's rank is its 1-based position.
+// first; a character's rank is its 1-based position. The list is fixed data
+// kept here: the build neither computes it from the model or a data package nor
+// regenerates it. Its order suggests a ranking of Simplified text converted to
+// Traditional: the forms one simplified character stands for sit a few places
+// apart (出 齣, 發 髮, 蒙 矇 濛 懞).
+// The ranks are observable behaviour: they order the Cangjie and Simplex prefix
+// candidates (the characters of longer codes) and decide which 36 of them are
+// shown, and tests pin ranks; a change here is a change users see.
 constexpr std::string_view kCommonCharacters =
     "的是在了我和有不人也你為他這中年與對就都上說嗎到會要來月被還而個箇等後但於日將並"
     "能併一很讓從以好大她多時給把去看又或之下過裡新地由做及用沒更得所想最它那可三吧其"

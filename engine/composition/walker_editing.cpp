@@ -102,10 +102,10 @@ std::optional<WalkSegment> SmartWalker::popFirstSegment() {
                                   [this](const PathStep& step) { return nodes_[step.nodeIndex].start == 1; });
   if (first == bestPath_.end()) return std::nullopt;
 
-  const LatticeNode& node = nodes_[first->nodeIndex];
-  std::string text(scoreNode(node, std::string_view(), useBigrams_, fallbackProbability_, fallbackBackoff_).text);
+  const LatticeNode& firstNode = nodes_[first->nodeIndex];
+  std::string text(scoreNode(firstNode, std::string_view(), useBigrams_, fallbackProbability_, fallbackBackoff_).text);
   const double score = first->score;
-  const std::size_t span = node.span;
+  const std::size_t span = firstNode.span;
   // The next node keeps the text it shows although its left context goes away.
   if (const auto next = first + 1; next != bestPath_.end()) {
     LatticeNode& following = nodes_[next->nodeIndex];

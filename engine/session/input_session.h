@@ -63,11 +63,11 @@ struct InputSessionState {
 
 // One session: its state and the three handles it owns.
 struct InputSession : InputSessionState {
-  InputSession(SessionConfig config, ModelDatabase model, UserDatabase userDatabase,
+  InputSession(SessionConfig sessionConfig, ModelDatabase sessionModel, UserDatabase sessionUserDatabase,
                std::shared_ptr<const CandidateFilter> filter)
-      : InputSessionState(std::move(config), filter),
-        model(std::move(model)),
-        userDatabase(std::move(userDatabase)),
+      : InputSessionState(std::move(sessionConfig), filter),
+        model(std::move(sessionModel)),
+        userDatabase(std::move(sessionUserDatabase)),
         candidateFilter(std::move(filter)) {}
 
   SqliteConnection& modelConnection() noexcept { return model.connection(); }
