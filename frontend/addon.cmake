@@ -3,7 +3,6 @@
 find_package(Fcitx5Utils REQUIRED)
 find_package(Fcitx5Core REQUIRED)
 pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)
-pkg_get_variable(TINKLE_FCITX_LIBDIR Fcitx5Core libdir)
 include(GNUInstallDirs)
 
 # Everything but the entry point, as a library the tests link too.
@@ -52,11 +51,10 @@ configure_file(${TINKLE_FCITX_SOURCE_DIR}/addon/marigold-tinkle.conf.in ${TINKLE
                @ONLY)
 file(COPY ${TINKLE_INPUT_METHOD_FILES} DESTINATION ${TINKLE_FCITX_DATA_DIR}/inputmethod)
 
-# The daemon looks for addon libraries only in its own addon directory, so the library
-# goes there whatever the prefix; the .conf files go under the prefix's data directory,
-# which the daemon searches through XDG_DATA_DIRS.
-set(TINKLE_FCITX_ADDON_DIR ${TINKLE_FCITX_LIBDIR}/fcitx5 CACHE PATH "Where the Fcitx 5 daemon loads addon libraries from")
-install(TARGETS marigold-tinkle LIBRARY DESTINATION ${TINKLE_FCITX_ADDON_DIR} COMPONENT marigold-tinkle)
+# Everything goes under the prefix, as with every Fcitx addon. The daemon finds the
+# .conf files through XDG_DATA_DIRS, and the library in the directories FCITX_ADDON_DIRS
+# lists (by default only its own); scripts/build.sh says what a prefix needs.
+install(TARGETS marigold-tinkle LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/fcitx5 COMPONENT marigold-tinkle)
 install(FILES ${TINKLE_FCITX_DATA_DIR}/addon/marigold-tinkle.conf DESTINATION ${CMAKE_INSTALL_DATADIR}/fcitx5/addon
         COMPONENT marigold-tinkle)
 install(FILES ${TINKLE_INPUT_METHOD_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/fcitx5/inputmethod

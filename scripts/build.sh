@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
 # The one set-up command on a fresh Debian 12 machine: installs the Debian packages,
 # builds everything in Release (the addon, the phrase tool and the language data),
-# installs it into PREFIX (default /usr/local; through sudo when not root) and says
-# how to enable the input methods in Fcitx 5.
+# installs it all under PREFIX (default /usr/local; through sudo when the prefix is not
+# writable) and says how to enable the input methods in Fcitx 5.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/root.sh
 prefix=${PREFIX:-/usr/local}
+
+# Whether installing needs root is known now; say so before the build, not after it.
+existing=$prefix
+while [ ! -d "$existing" ]; do existing=$(dirname "$existing"); done
+as_root=""
+if [ ! -w "$existing" ] && ! as_root=$(root_prefix); then
+  echo "Installing into $prefix needs root, and sudo is not installed. Run this as root," >&2
+  echo "or choose a prefix you can write: PREFIX=\$HOME/.local bash scripts/build.sh" >&2
+  exit 1
+fi
 
 bash scripts/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTINKLE_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX="$prefix"
 cmake --build build/release -j "$(nproc)"
+$as_root cmake --install build/release
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-$sudo cmake --install build/release
-
-addon_dir=$(cmake -L -N build/release | sed -n 's/^TINKLE_FCITX_ADDON_DIR:PATH=//p')
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' build/release/CMakeCache.txt)
+addon_dir=$prefix/$libdir/fcitx5
+daemon_addon_dir=$(pkg-config --variable=libdir Fcitx5Core)/fcitx5
 cat <<MESSAGE
 
 marigold-tinkle is installed:
@@ -23,6 +33,8 @@ marigold-tinkle is installed:
   Fcitx data files   $prefix/share/fcitx5/addon, $prefix/share/fcitx5/inputmethod
   language data      $prefix/share/marigold-tinkle/data
   phrase tool        $prefix/bin/quillmark-phrases
+  licences           $prefix/share/doc/marigold-tinkle
+To remove it again:  ${as_root:+$as_root }cmake --build build/release --target uninstall
 
 To type with it:
   1. Restart Fcitx 5 so it loads the addon:  fcitx5 -r -d
@@ -32,11 +44,27 @@ To type with it:
   3. Switch input methods with Ctrl+Space; within one, a Shift tap or Ctrl+\\ toggles
      between Chinese and English.
 MESSAGE
+
+# Fcitx 5 reads addon .conf files from XDG_DATA_DIRS (default /usr/local/share:/usr/share)
+# and loads addon libraries from FCITX_ADDON_DIRS, which replaces its own directory.
+environment=()
 if [ "$prefix" != /usr/local ]; then
+  environment+=("XDG_DATA_DIRS=$prefix/share:\${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+    "MARIGOLD_TINKLE_DATA_DIR=$prefix/share/marigold-tinkle/data")
+fi
+if [ "$addon_dir" != "$daemon_addon_dir" ]; then
+  environment+=("FCITX_ADDON_DIRS=$addon_dir:$daemon_addon_dir")
+fi
+if ((${#environment[@]})); then
+  echo
+  echo "Fcitx 5 finds the addon under $prefix only when the session has"
+  printf '  %s\n' "${environment[@]}"
+  echo "in its environment (for example in ~/.config/environment.d/marigold-tinkle.conf)."
+fi
+if [ "$addon_dir" != "$daemon_addon_dir" ]; then
   cat <<MESSAGE
-With PREFIX=$prefix, Fcitx 5 finds the data files only when the session has
-  XDG_DATA_DIRS=$prefix/share:\${XDG_DATA_DIRS:-/usr/local/share:/usr/share}
-  MARIGOLD_TINKLE_DATA_DIR=$prefix/share/marigold-tinkle/data
-in its environment (for example in ~/.config/environment.d/marigold-tinkle.conf).
+Instead of FCITX_ADDON_DIRS, the library can be linked into the daemon's own addon
+directory as a separate step (as root; remove the link when uninstalling):
+  ln -s $addon_dir/marigold-tinkle.so $daemon_addon_dir/marigold-tinkle.so
 MESSAGE
 fi

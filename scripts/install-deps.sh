@@ -2,6 +2,7 @@
 # Installs the Debian packages the build and the tests need. Idempotent: it runs
 # apt-get only when a package is missing, and apt-get update only then.
 set -euo pipefail
+source "$(dirname "$0")/root.sh"
 
 packages=(
   cmake g++ make pkg-config
@@ -16,6 +17,7 @@ packages=(
   python3 python3-gi dbus-daemon  # the real-client test: a DBus client of the daemon on a private bus
   xvfb xdotool fcitx5-frontend-gtk3 gir1.2-gtk-3.0  # ... and a GtkEntry under a headless X server
   rime-essay rime-data-terra-pinyin libcangjie2-data opencc libopencc1.1
+  clang-14 libclang-rt-14-dev clang-format-14  # the clang and fuzz builds in CI; the format check
 )
 
 missing=()
@@ -26,9 +28,14 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]})); then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+  if ! as_root=$(root_prefix); then
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Installing them needs root, and sudo is not installed; as root, run:" >&2
+    echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing the missing Debian packages${as_root:+ (through $as_root)}: ${missing[*]}"
+  # env, since sudo does not pass the caller's environment on.
+  $as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
 fi
