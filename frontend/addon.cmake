@@ -33,7 +33,12 @@ endif()
 # Fcitx loads "<Library>.so", so no "lib" prefix. Only the factory entry is exported.
 add_library(marigold-tinkle MODULE ${CMAKE_CURRENT_SOURCE_DIR}/fcitx5_engine.cpp)
 target_link_libraries(marigold-tinkle PRIVATE tinkle_frontend)
-target_link_options(marigold-tinkle PRIVATE -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/addon.map -Wl,--no-undefined)
+target_link_options(marigold-tinkle PRIVATE -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/addon.map)
+# clang leaves the sanitizer runtimes of a module to the program that loads it, so a
+# fuzzing build cannot have every symbol resolved at link time.
+if(NOT TINKLE_BUILD_FUZZERS)
+  target_link_options(marigold-tinkle PRIVATE -Wl,--no-undefined)
+endif()
 set_target_properties(marigold-tinkle PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
                                                  LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/addon)
 set(TINKLE_ADDON_BUILD_DIR ${PROJECT_BINARY_DIR}/addon CACHE INTERNAL "Directory of the built addon library")

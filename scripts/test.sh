@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs dependencies, builds a Debug tree with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test under ctest. The benchmarks
-# are built too, so they keep compiling, but never run here.
+# Installs dependencies, checks the layers, builds a Debug tree with warnings as
+# errors, AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test under
+# ctest. The benchmarks are built too, so they keep compiling, but never run here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/check_layers.sh
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DTINKLE_SANITIZE=ON -DTINKLE_BUILD_TESTS=ON -DTINKLE_BUILD_BENCHMARKS=ON
+cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DTINKLE_SANITIZE=ON -DTINKLE_BUILD_TESTS=ON -DTINKLE_BUILD_BENCHMARKS=ON \
+  -DTINKLE_WERROR=ON
 cmake --build build/test -j "$(nproc)"
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
