@@ -1,19 +1,21 @@
 // backup_commands.cpp — the export and import commands.
 #include "tools/backup_commands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <random>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
 #include "linux_ime/quillmark_session.h"
+#include "tools/backup_directory.h"
 #include "tools/backup_guard.h"
 #include "tools/user_data_document.h"
 
@@ -25,22 +27,33 @@ namespace fs = std::filesystem;
 constexpr char kOversizedBackup[] = "備份檔超過 64 MiB";
 constexpr char kUnreadableBackup[] = "備份讀取失敗或讀取期間有變更";
 
-// A private file beside the destination; closed and removed unless it was renamed.
+// A private file in the destination's opened directory under a fresh random name;
+// closed and removed unless it was renamed.
 class TemporaryBackup {
  public:
-  explicit TemporaryBackup(const std::string& destination) {
-    fs::path directory = fs::path(destination).parent_path();
-    if (directory.empty()) directory = ".";
-    const std::string pattern = (directory / ".tinkle-backup-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd_ = mkstemp(name.data());
+  explicit TemporaryBackup(const BackupDirectory& directory) : directory_(directory) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      name_ = randomName(random);
+      fd_ = ::openat(directory_.fd(), name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
     if (fd_ < 0) throw std::runtime_error("無法建立私有備份暫存檔");
-    path_ = name.data();
+    // The umask may have taken owner bits; the entry must be the file just made.
+    struct stat opened {};
+    struct stat entry {};
+    if (::fchmod(fd_, S_IRUSR | S_IWUSR) != 0 || ::fstat(fd_, &opened) != 0 ||
+        ::fstatat(directory_.fd(), name_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+        opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino) {
+      ::close(fd_);
+      fd_ = -1;
+      ::unlinkat(directory_.fd(), name_.c_str(), 0);
+      throw std::runtime_error("無法建立私有備份暫存檔");
+    }
   }
   ~TemporaryBackup() {
     if (fd_ >= 0) ::close(fd_);
-    if (!renamed_) ::unlink(path_.c_str());
+    if (!renamed_) ::unlinkat(directory_.fd(), name_.c_str(), 0);
   }
   TemporaryBackup(const TemporaryBackup&) = delete;
   TemporaryBackup& operator=(const TemporaryBackup&) = delete;
@@ -62,14 +75,27 @@ class TemporaryBackup {
     if (closed != 0) throw std::runtime_error("備份關閉失敗");
   }
 
-  void renameTo(const std::string& destination) {
-    fs::rename(path_, destination);
+  // Replaces the destination's entry in the same opened directory.
+  void renameOverDestination() {
+    if (::renameat(directory_.fd(), name_.c_str(), directory_.fd(), directory_.name().c_str()) != 0) {
+      throw fs::filesystem_error("cannot rename the backup", name_, directory_.destination(),
+                                 std::error_code(errno, std::generic_category()));
+    }
     renamed_ = true;
   }
 
  private:
+  static std::string randomName(std::random_device& random) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = ".tinkle-backup-";
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    for (int i = 0; i < 10; ++i) name += kLetters[pick(random)];
+    return name;
+  }
+
+  const BackupDirectory& directory_;
   int fd_ = -1;
-  std::string path_;
+  std::string name_;
   bool renamed_ = false;
 };
 
@@ -125,11 +151,15 @@ void exportBackupCommand(linux_ime::QuillmarkSession& session, const std::string
   linux_ime::QuillmarkSession::validateUserData(archiveText);
   const std::string content = backupFileContent(archiveText);
   guardBackupDestination(destination, modelPath);
-  TemporaryBackup temporary(destination);
+  // From here on only the opened directory counts: its path may change meanwhile.
+  const BackupDirectory directory(destination);
+  guardBackupEntry(directory, modelPath);
+  TemporaryBackup temporary(directory);
   temporary.write(content);
   temporary.syncAndClose();
-  guardBackupDestination(destination, modelPath);  // the destination may have changed meanwhile
-  temporary.renameTo(destination);
+  guardBackupDestination(destination, modelPath);
+  guardBackupEntry(directory, modelPath);  // the entry may have been replaced meanwhile
+  temporary.renameOverDestination();
 }
 
 void importBackupCommand(linux_ime::QuillmarkSession& session, json_object* request, const std::string& source) {

@@ -1,12 +1,17 @@
 // backup_guard.cpp — alias tests of a backup destination against the databases.
 #include "tools/backup_guard.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
 #include "linux_ime/quillmark_session.h"
+#include "tools/backup_directory.h"
 #include "tools/data_paths.h"
 
 namespace tinkle::tools {
@@ -15,6 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kSideFileSuffixes[] = {"", "-wal", "-shm", "-journal"};
+constexpr char kNotPlainFile[] = "備份目的地不可為空或符號連結";
+constexpr char kProtected[] = "備份不可覆蓋模型、使用者資料庫或其別名";
+constexpr char kNotRegularFile[] = "備份目的地必須是一般檔案";
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -30,6 +38,21 @@ bool aliases(const fs::path& destination, const fs::path& candidate) {
   if (!destinationError && !candidateError && resolvedDestination == resolvedCandidate) return true;
   std::error_code equivalentError;
   return fs::equivalent(destination, candidate, equivalentError) && !equivalentError;
+}
+
+bool sameNode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The protected file `candidate` is the entry `name` of the opened directory, or
+// the entry exists and is that file under another name.
+bool protects(const fs::path& candidate, const BackupDirectory& directory, const struct stat* entry) {
+  struct stat status {};
+  fs::path parent = candidate.parent_path();
+  if (parent.empty()) parent = ".";
+  if (candidate.filename() == directory.name() && ::stat(parent.c_str(), &status) == 0 &&
+      sameNode(status, directory.status())) {
+    return true;
+  }
+  return entry && ::stat(candidate.c_str(), &status) == 0 && sameNode(status, *entry);
 }
 
 }  // namespace
@@ -49,7 +72,6 @@ std::vector<std::string> protectedDatabasePaths(const std::string& modelPath) {
 }
 
 void guardBackupDestination(const std::string& destination, const std::string& modelPath) {
-  constexpr char kNotPlainFile[] = "備份目的地不可為空或符號連結";
   if (destination.empty()) throw std::runtime_error(kNotPlainFile);
   std::error_code statusError;
   const fs::file_status status = fs::symlink_status(destination, statusError);
@@ -59,11 +81,29 @@ void guardBackupDestination(const std::string& destination, const std::string& m
   }
   for (const std::string& path : protectedDatabasePaths(modelPath)) {
     for (const char* suffix : kSideFileSuffixes) {
-      if (aliases(destination, path + suffix)) {
-        throw std::runtime_error("備份不可覆蓋模型、使用者資料庫或其別名");
-      }
+      if (aliases(destination, path + suffix)) throw std::runtime_error(kProtected);
     }
   }
+  // A FIFO or a device would be replaced by the rename, a directory not written.
+  if (!statusError && status.type() != fs::file_type::regular) throw std::runtime_error(kNotRegularFile);
+}
+
+void guardBackupEntry(const BackupDirectory& directory, const std::string& modelPath) {
+  const std::string& name = directory.name();
+  if (name.empty() || name == "." || name == "..") throw std::runtime_error(kNotRegularFile);
+  struct stat entry {};
+  const bool exists = ::fstatat(directory.fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT) {
+    throw fs::filesystem_error("cannot read the backup destination's status", directory.destination(),
+                               std::error_code(errno, std::generic_category()));
+  }
+  if (exists && S_ISLNK(entry.st_mode)) throw std::runtime_error(kNotPlainFile);
+  for (const std::string& path : protectedDatabasePaths(modelPath)) {
+    for (const char* suffix : kSideFileSuffixes) {
+      if (protects(path + suffix, directory, exists ? &entry : nullptr)) throw std::runtime_error(kProtected);
+    }
+  }
+  if (exists && !S_ISREG(entry.st_mode)) throw std::runtime_error(kNotRegularFile);
 }
 
 }  // namespace tinkle::tools

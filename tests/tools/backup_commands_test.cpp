@@ -102,12 +102,12 @@ TEST_F(Backup, FailedExportLeavesNothingBehind) {
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "無法建立私有備份暫存檔\n");
 
-  // Renaming over a directory fails after the temporary file was written.
+  // A directory is no place for a backup file.
   fs::create_directories(dir_.file("taken/inside"));
   const ToolRun taken = run({"export", dir_.file("taken")});
   EXPECT_EQ(taken.status, 1);
   EXPECT_EQ(taken.out, "");
-  EXPECT_NE(taken.err.find(dir_.file("taken")), std::string::npos) << taken.err;
+  EXPECT_EQ(taken.err, "備份目的地必須是一般檔案\n");
   EXPECT_TRUE(fs::is_directory(dir_.file("taken/inside")));
   EXPECT_EQ(leftoverTemporaries(dir_.path()), std::vector<std::string>{});
 }

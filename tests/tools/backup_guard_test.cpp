@@ -3,6 +3,9 @@
 #include "tools/backup_guard.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -102,6 +105,27 @@ TEST_F(BackupGuard, ProtectsEveryDefaultUserDatabase) {
   relativeXdg.back() = "XDG_DATA_HOME=xdg";
   runExports({{"xdg/marigold-tinkle/quillmark-user.db", ""}}, relativeXdg, dataDirectory());
   EXPECT_TRUE(fs::is_regular_file(xdg + "/marigold-tinkle/quillmark-user.db"));
+}
+
+// A FIFO, a device or a directory would be replaced by the rename or stop it
+// halfway; each stays what it was.
+TEST_F(BackupGuard, RefusesDestinationsThatAreNotRegularFiles) {
+  constexpr char kNotRegular[] = "備份目的地必須是一般檔案\n";
+  const std::string fifo = dir_.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string device = dir_.file("null-device");
+  const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+  const std::string directory = dir_.file("folder");
+  fs::create_directory(directory);
+  std::vector<Case> cases = {{fifo, kNotRegular}, {directory, kNotRegular}, {directory + "/", kNotRegular},
+                             {directory + "/.", kNotRegular}};
+  if (haveDevice) cases.push_back({device, kNotRegular});
+  runExports(cases, environment(), dataDirectory());
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  if (haveDevice) {
+    EXPECT_TRUE(fs::is_character_file(device));
+  }
+  EXPECT_TRUE(fs::is_empty(directory));
 }
 
 }  // namespace
