@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/json/utf8.h"
 #include "linux_ime/quillmark_session.h"
 #include "tools/backup_commands.h"
 #include "tools/data_paths.h"
@@ -42,7 +43,9 @@ void listPhrasesCommand(QuillmarkSession& session, bool asJson) {
     const std::string_view qstring = stringBytes(requireJsonField(phrase, "qstring", json_type_string));
     const std::string reading = decodeQstring(qstring);
     if (!asJson) {
-      std::cout << current << '\t' << reading << '\n';  // printed as it goes: a later failure keeps these
+      // Printed as it goes: a later failure keeps these. A control character of an
+      // imported text is shown escaped, so no escape sequence reaches the terminal.
+      std::cout << quillmark::escapeControlCharacters(current) << '\t' << reading << '\n';
       continue;
     }
     JsonObject entry = linux_ime::newJsonObject();

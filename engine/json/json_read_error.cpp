@@ -16,26 +16,6 @@ bool isUnprintable(char32_t c) {
          (c >= 0xFFF9 && c <= 0xFFFB);
 }
 
-// A key or name as received, but with each control character (U+0000 to U+001F
-// and U+007F) written as \u00XX: raw, a NUL would cut the text short for a C
-// reader and an escape sequence would reach a terminal or the input panel.
-std::string echoed(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (const char byte : text) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (c < 0x20 || c == 0x7F) {
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    } else {
-      out += byte;
-    }
-  }
-  return out;
-}
-
 std::string joinBackquoted(std::span<const std::string_view> names, std::string_view separator) {
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -123,11 +103,11 @@ JsonReadError invalidSequenceLength(std::size_t length, std::size_t fields) {
 }
 
 JsonReadError unknownVariant(std::string_view name, std::span<const std::string_view> names) {
-  return {"unknown variant `" + echoed(name) + "`, expected " + expectedNames(names)};
+  return {"unknown variant `" + escapeControlCharacters(name) + "`, expected " + expectedNames(names)};
 }
 
 JsonReadError unknownField(std::string_view key, std::span<const std::string_view> keys) {
-  return {"unknown field `" + echoed(key) + "`, expected " + expectedNames(keys)};
+  return {"unknown field `" + escapeControlCharacters(key) + "`, expected " + expectedNames(keys)};
 }
 
 JsonReadError missingField(std::string_view key) { return {"missing field `" + std::string(key) + "`"}; }

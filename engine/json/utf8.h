@@ -41,4 +41,9 @@ std::string toValidUtf8(std::string_view text);
 // The number of scalar values in well-formed UTF-8 text.
 std::size_t countScalars(std::string_view text);
 
+// `text` with each control character (U+0000 to U+001F and U+007F) written as
+// \u00XX: raw, a NUL would cut the text short for a C reader and an escape
+// sequence would reach a terminal or the input panel.
+std::string escapeControlCharacters(std::string_view text);
+
 }  // namespace quillmark

@@ -120,6 +120,22 @@ TEST_F(PhraseTool, ListsUndecodableKeysWithEmptyReading) {
   runOk({"list", "--json"}, listing + "\n");
 }
 
+// An imported text may hold control characters, which add refuses: the lines show
+// them escaped so that none reaches the terminal, while the stored text and the JSON
+// listing keep them.
+TEST_F(PhraseTool, ListsControlCharactersEscaped) {
+  const std::string archive = dir_.file("controls.json");
+  writeFile(archive, R"({"format":"quillmark_user_data","schema_version":1,"phrases":[
+      {"qstring":"9>KP","current":"\u001b]0;title\u0007\u001b[2J","probability":-2,"backoff":0},
+      {"qstring":"\\O\\y","current":"a\tb\u007fc","probability":-2,"backoff":0}],"smart":null,"table":null})");
+  runOk({"import", archive}, kUpdatedLine);
+  runOk({"list"}, "\\u001B]0;title\\u0007\\u001B[2J\tㄓㄨㄥ ㄇㄚˇ\n"
+                  "a\\u0009b\\u007Fc\tㄋㄧˇ ㄇㄣ˙\n");
+  const ToolRun listing = run({"list", "--json"});
+  EXPECT_EQ(listing.status, 0);
+  EXPECT_NE(listing.out.find(R"("text":"\u001b]0;title\u0007\u001b[2J")"), std::string::npos) << listing.out;
+}
+
 // Output that cannot be written fails the run instead of passing for success.
 TEST_F(PhraseTool, UnwritableOutputFails) {
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"list", "--json"}, {"reset-learning"}}) {
