@@ -29,6 +29,9 @@ quillmark_status statusOfKind(EngineErrorKind kind) {
       return QUILLMARK_ERROR_DATABASE;
     case EngineErrorKind::InvalidData:
       return QUILLMARK_ERROR_INVALID_DATA;
+    case EngineErrorKind::OpenUserDatabase:
+    case EngineErrorKind::UserDatabaseFailed:
+      return QUILLMARK_ERROR_DATABASE;
   }
   return QUILLMARK_ERROR_INTERNAL;  // not reached: every kind is listed
 }

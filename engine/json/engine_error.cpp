@@ -10,6 +10,8 @@ std::string_view engineErrorKindText(EngineErrorKind kind) {
     case EngineErrorKind::InvalidSchema: return "invalid model schema";
     case EngineErrorKind::QueryFailed: return "model query failed";
     case EngineErrorKind::InvalidData: return "invalid model data";
+    case EngineErrorKind::OpenUserDatabase: return "could not open user database";
+    case EngineErrorKind::UserDatabaseFailed: return "user database query failed";
   }
   return "invalid input";
 }

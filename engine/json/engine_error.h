@@ -14,6 +14,10 @@ enum class EngineErrorKind : std::uint8_t {
   InvalidSchema = 2,
   QueryFailed = 3,
   InvalidData = 4,
+  // The two failures of OpenModel and QueryFailed when the user database, not the
+  // model, is at fault (locked, full, read-only, unreadable).
+  OpenUserDatabase = 5,
+  UserDatabaseFailed = 6,
 };
 
 // The fixed text of a kind, e.g. "could not open model".

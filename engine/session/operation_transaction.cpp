@@ -128,7 +128,7 @@ OperationResult<void> writeLearning(InputSession& session) {
 
 OperationResult<void> runSteps(InputSession& session, const InputOperation& operation,
                                const OperationHandlers& handlers, OperationEffects& effects) {
-  auto stored = readUserMetadata(session.userDatabase.connection);
+  auto stored = onUserDatabase(readUserMetadata(session.userDatabase.connection));
   if (!stored) return OperationError(std::move(stored).error());
   bool swallowed = false;
   if (session.userDataDirty || stored->generation != session.userData.generation ||

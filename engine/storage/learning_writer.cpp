@@ -174,10 +174,9 @@ Result<CommitOutcome> writeInTransaction(SqliteConnection& db, std::int64_t expe
   return CommitOutcome{status, std::move(*data), reread};
 }
 
-}  // namespace
-
-Result<CommitOutcome> commitLearningChanges(UserDatabase& db, std::int64_t expectedGeneration,
-                                            const std::vector<UserDataChange>& changes) {
+// commitLearningChanges before its failures are marked as the user database's.
+Result<CommitOutcome> commitInTransaction(UserDatabase& db, std::int64_t expectedGeneration,
+                                          const std::vector<UserDataChange>& changes) {
   if (expectedGeneration < 0) return invalidInputError("negative learning generation");
   for (const UserDataChange& change : changes) {
     if (auto valid = validateUserDataChange(change); !valid) return std::move(valid).error();
@@ -190,7 +189,7 @@ Result<CommitOutcome> commitLearningChanges(UserDatabase& db, std::int64_t expec
   return outcome;
 }
 
-Result<UserData> readUserDataSnapshot(UserDatabase& db) {
+Result<UserData> readInTransaction(UserDatabase& db) {
   SqliteConnection& connection = db.connection;
   if (auto begin = connection.execute("BEGIN"); !begin) return queryErrorFromSqlite(std::move(begin).error());
   auto data = loadUserData(connection);
@@ -200,6 +199,15 @@ Result<UserData> readUserDataSnapshot(UserDatabase& db) {
   rollbackIfInTransaction(connection);
   return data;
 }
+
+}  // namespace
+
+Result<CommitOutcome> commitLearningChanges(UserDatabase& db, std::int64_t expectedGeneration,
+                                            const std::vector<UserDataChange>& changes) {
+  return onUserDatabase(commitInTransaction(db, expectedGeneration, changes));
+}
+
+Result<UserData> readUserDataSnapshot(UserDatabase& db) { return onUserDatabase(readInTransaction(db)); }
 
 Result<LearningWrite> writeLearningChanges(UserDatabase& db, const UserData& current,
                                            const std::vector<UserDataChange>& changes) {

@@ -303,4 +303,10 @@ void rollbackIfInTransaction(SqliteConnection& db) {
   if (sqlite3_get_autocommit(db.handle()) == 0) (void)db.execute("ROLLBACK");
 }
 
+EngineError userDatabaseError(EngineError error) {
+  if (error.kind == EngineErrorKind::OpenModel) error.kind = EngineErrorKind::OpenUserDatabase;
+  if (error.kind == EngineErrorKind::QueryFailed) error.kind = EngineErrorKind::UserDatabaseFailed;
+  return error;
+}
+
 }  // namespace quillmark

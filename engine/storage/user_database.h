@@ -19,9 +19,12 @@ namespace quillmark {
 inline constexpr std::int64_t kUserApplicationId = 1363955019;
 inline constexpr std::int64_t kUserSchemaVersion = 1;
 
-// The read-write connection a session writes through waits this long for a lock;
-// every other connection keeps the layer's default of 5 s.
-inline constexpr int kUserWriteBusyTimeoutMs = 100;
+// The read-write connection a session writes through waits this long for a lock, as
+// every other connection does: long enough to cover another process's write
+// transaction (an import of many phrases included), so that a keystroke or a tool
+// command waits for it instead of failing. Its writes start with BEGIN IMMEDIATE,
+// which waits before it holds any lock, so the wait never holds up a reader.
+inline constexpr int kUserWriteBusyTimeoutMs = kDefaultBusyTimeoutMs;
 
 // The session's handle of its user database. Both paths are canonical and absent
 // for an in-memory database.
@@ -112,5 +115,17 @@ Result<std::vector<Record>> readUserRows(SqliteConnection& db, std::string_view 
 
 // Runs ROLLBACK when the connection is inside a transaction; its failure is ignored.
 void rollbackIfInTransaction(SqliteConnection& db);
+
+// `error` as a failure of the user database: OpenModel becomes OpenUserDatabase and
+// QueryFailed UserDatabaseFailed, so that a locked, full or read-only user database
+// is not reported as the model's fault. Other kinds are returned unchanged.
+EngineError userDatabaseError(EngineError error);
+
+// A result whose failure is marked with userDatabaseError.
+template <typename T>
+Result<T> onUserDatabase(Result<T> result) {
+  if (!result) return userDatabaseError(std::move(result).error());
+  return result;
+}
 
 }  // namespace quillmark

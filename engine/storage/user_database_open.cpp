@@ -125,14 +125,14 @@ Result<UserDatabase> openUserDatabase(std::string_view userPathText, std::string
   if (auto distinct = requireDistinctFiles(*userPath, *canonicalModel, kDistinctFromModel); !distinct) {
     return std::move(distinct).error();
   }
-  if (auto ready = createOrExamine(*userPath); !ready) return std::move(ready).error();
+  if (auto ready = onUserDatabase(createOrExamine(*userPath)); !ready) return std::move(ready).error();
 
-  auto canonicalUser = canonicalPath(*userPath);
+  auto canonicalUser = onUserDatabase(canonicalPath(*userPath));
   if (!canonicalUser) return std::move(canonicalUser).error();
   if (auto distinct = requireDistinctFiles(*canonicalUser, *canonicalModel, kDistinctFromModel); !distinct) {
     return std::move(distinct).error();
   }
-  auto connection = openWritable(*canonicalUser);
+  auto connection = onUserDatabase(openWritable(*canonicalUser));
   if (!connection) return std::move(connection).error();
   return UserDatabase{std::move(*canonicalUser), std::move(*canonicalModel), std::move(*connection)};
 }

@@ -18,7 +18,7 @@ namespace quillmark {
 // built complete with its schema under a private (0600) scratch name beside it
 // and linked into place in one step; when another opener links first, its file
 // is opened as an existing one. The result holds both canonical paths and a
-// read-write connection (no create, no connection mutex, 100 ms busy wait) that
+// read-write connection (no create, no connection mutex, 5 s busy wait) that
 // has passed the schema check and a load; a file that SQLite can open only
 // read-only is refused.
 Result<UserDatabase> openUserDatabase(std::string_view userPathText, std::string_view modelPathText);

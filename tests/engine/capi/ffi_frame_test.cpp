@@ -203,6 +203,10 @@ TEST(FfiFrame, EngineErrorsByKind) {
       {EngineError::queryFailed("disk I/O error"), {3, "model query failed: disk I/O error"}},
       {EngineError::queryFailed(""), {3, "model query failed: "}},
       {EngineError::invalidData("invalid user metadata"), {4, "invalid model data: invalid user metadata"}},
+      {{EngineErrorKind::OpenUserDatabase, "unable to open database file"},
+       {3, "could not open user database: unable to open database file"}},
+      {{EngineErrorKind::UserDatabaseFailed, "database or disk is full"},
+       {3, "user database query failed: database or disk is full"}},
   };
   for (const Case& c : cases) EXPECT_EQ(abiErrorFromEngineError(c.error), c.reported);
 }

@@ -154,7 +154,7 @@ TEST_F(FfiSession, OpeningFailuresByKind) {
       {"user database is the model", model_, R"({"user_database":")" + model_ + R"("})", 1,
        "invalid input: user database must differ from shared model"},
       {"user database directory missing", model_, R"({"user_database":")" + missingDir + R"("})", 3,
-       "could not open model: No such file or directory"},
+       "could not open user database: No such file or directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -18,6 +18,8 @@ TEST(EngineError, ReportsKindTextThenMessage) {
       {EngineError::invalidSchema("missing table unigrams"), "invalid model schema: missing table unigrams"},
       {EngineError::queryFailed("database is locked"), "model query failed: database is locked"},
       {EngineError::invalidData("bad"), "invalid model data: bad"},
+      {{EngineErrorKind::OpenUserDatabase, "Permission denied"}, "could not open user database: Permission denied"},
+      {{EngineErrorKind::UserDatabaseFailed, "database is locked"}, "user database query failed: database is locked"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.error.toString(), c.text);

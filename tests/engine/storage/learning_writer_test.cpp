@@ -112,9 +112,10 @@ TEST_F(LearningWriter, ChecksEverythingBeforeTakingTheLock) {
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error().toString(), c.error);
   }
+  ASSERT_TRUE(db.connection.setBusyTimeout(0));  // fail at once instead of after the wait
   auto busy = commitLearningChanges(db, 0, {C{C::RemovePhrase{"a", "x"}}});
   ASSERT_FALSE(busy);
-  EXPECT_EQ(busy.error().toString(), "model query failed: database is locked");
+  EXPECT_EQ(busy.error().toString(), "user database query failed: database is locked");
   EXPECT_NE(sqlite3_get_autocommit(db.connection.handle()), 0);
 }
 
@@ -132,7 +133,7 @@ TEST_F(LearningWriter, AFailureInsideTheTransactionRollsEverythingBack) {
   };
   const Case cases[] = {
       {"a change fails", false, overflowing, "invalid model data: table frequency overflow"},
-      {"COMMIT fails", true, plain, "model query failed: database is locked"},
+      {"COMMIT fails", true, plain, "user database query failed: database is locked"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,6 +142,7 @@ TEST_F(LearningWriter, AFailureInsideTheTransactionRollsEverythingBack) {
       ASSERT_TRUE(reader.connection.execute("BEGIN; SELECT count(*) FROM user_unigrams;"));
     }
     UserDatabase db = open();
+    ASSERT_TRUE(db.connection.setBusyTimeout(0));
     auto outcome = commitLearningChanges(db, 0, c.changes);
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error().toString(), c.error);

@@ -71,7 +71,7 @@ TEST(UserDatabaseOpen, RefusesAWriteProtectedFileAndLeavesIt) {
     ASSERT_EQ(chmod(user.c_str(), 0400), 0);
     auto db = openUserDatabase(user, model);
     ASSERT_FALSE(db);
-    EXPECT_EQ(db.error().toString(), "could not open model: user database is read-only");
+    EXPECT_EQ(db.error().toString(), "could not open user database: user database is read-only");
     struct stat status {};
     ASSERT_EQ(stat(user.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0400u);
@@ -128,7 +128,7 @@ TEST(UserDatabaseOpen, RefusesUnusableFilesAndNeverRemovesOrChangesThem) {
       {model, "invalid input: user database must differ from shared model"},
       {dir.file("model-link.db"), "invalid input: user database must differ from shared model"},
       {dir.file("folder.db"), "invalid input: user database must be a regular file"},
-      {dir.file("no-such-dir/user.db"), "could not open model: No such file or directory"},
+      {dir.file("no-such-dir/user.db"), "could not open user database: No such file or directory"},
       {dir.file("empty.db"),
        "invalid model schema: not a supported Quillmark user database; import legacy data explicitly"},
       {dir.file("model-copy.db"), "invalid input: shared/model database cannot be used as writable user data"},
@@ -161,7 +161,7 @@ TEST(UserDatabaseOpen, AFailureAfterCreationLeavesACompleteDatabaseAndNoScratchF
   ASSERT_EQ(mkdir((user + "-journal").c_str(), 0700), 0);
   auto db = openUserDatabase(user, model);
   ASSERT_FALSE(db);
-  EXPECT_EQ(db.error().kind, EngineErrorKind::QueryFailed) << db.error().toString();
+  EXPECT_EQ(db.error().kind, EngineErrorKind::UserDatabaseFailed) << db.error().toString();
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     names.push_back(entry.path().filename().string());
