@@ -23,8 +23,12 @@ namespace fs = std::filesystem;
 constexpr char kEngineFailed[] = "Quillmark operation failed";
 constexpr char kRetired[] = "Quillmark session has been retired";
 
-bool sizeAcceptable(quillmark_status status, std::size_t required) {
-  return status == QUILLMARK_ERROR_BUFFER_TOO_SMALL && required >= 1 && required <= kMaxEngineTextBytes;
+// The user-data export may be larger than every other result: data stored before
+// the engine bounded its size must still be listed, trimmed and backed up.
+constexpr std::size_t kMaxUserDataExportBytes = std::size_t{1} << 30;
+
+bool sizeAcceptable(quillmark_status status, std::size_t required, std::size_t limit = kMaxEngineTextBytes) {
+  return status == QUILLMARK_ERROR_BUFFER_TOO_SMALL && required >= 1 && required <= limit;
 }
 
 // The engine's message for this thread, or the generic text when it cannot be read.
@@ -43,10 +47,10 @@ void checkEngineStatus(quillmark_status status) {
   if (status != QUILLMARK_OK) throw std::runtime_error(engineLastError());
 }
 
-std::string readResultText(const ResultHandle& result) {
+std::string readResultText(const ResultHandle& result, std::size_t limit = kMaxEngineTextBytes) {
   std::size_t required = 0;
   const quillmark_status status = quillmark_result_text(result.get(), nullptr, 0, &required);
-  if (!sizeAcceptable(status, required)) {
+  if (!sizeAcceptable(status, required, limit)) {
     throw std::runtime_error("Cannot read Quillmark result size");
   }
   std::vector<char> buffer(required, '\0');
@@ -263,7 +267,7 @@ std::string QuillmarkSession::exportUserData() {
   if (!impl_->engineSession) throw std::runtime_error(kRetired);
   ResultHandle result;
   checkEngineStatus(quillmark_session_export_user_data(impl_->engineSession, result.slot()));
-  return readResultText(result);
+  return readResultText(result, kMaxUserDataExportBytes);
 }
 
 void QuillmarkSession::validateUserData(const std::string& archiveJson) {

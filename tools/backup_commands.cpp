@@ -139,17 +139,14 @@ std::string readWholeBackup(const std::string& source) {
 
 }  // namespace
 
-std::string backupFileContent(const std::string& archiveText) {
-  if (archiveText.size() >= kMaxDocumentBytes) throw std::runtime_error(kOversizedBackup);
-  return archiveText + "\n";
-}
-
 void exportBackupCommand(linux_ime::QuillmarkSession& session, const std::string& modelPath,
                          const std::string& destination) {
   const UserDataDocument userData = fetchUserData(session);
   const std::string archiveText = prettyText(backupArchive(userData).get());
   linux_ime::QuillmarkSession::validateUserData(archiveText);
-  const std::string content = backupFileContent(archiveText);
+  // Not bounded: data stored before the engine limited its size is backed up
+  // whole, even where the file is then too large to import again in one piece.
+  const std::string content = archiveText + "\n";
   guardBackupDestination(destination, modelPath);
   // From here on only the opened directory counts: its path may change meanwhile.
   const BackupDirectory directory(destination);

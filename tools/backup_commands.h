@@ -23,8 +23,4 @@ void exportBackupCommand(linux_ime::QuillmarkSession& session, const std::string
 // user data with it in one operation. `request` is the run's empty request object.
 void importBackupCommand(linux_ime::QuillmarkSession& session, json_object* request, const std::string& source);
 
-// The backup file's bytes for an archive text: the text and one LF. Throws
-// "備份檔超過 64 MiB" when the file would be too large to import again.
-std::string backupFileContent(const std::string& archiveText);
-
 }  // namespace tinkle::tools

@@ -17,8 +17,8 @@ bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 }  // namespace
 
-JsonObject parseJsonText(std::string_view text) {
-  if (text.size() > kMaxDocumentBytes) throw std::runtime_error("JSON 超過 64 MiB");
+JsonObject parseJsonText(std::string_view text, std::size_t limit) {
+  if (text.size() > limit) throw std::runtime_error("JSON 超過 64 MiB");
   Tokener tokener(json_tokener_new());
   if (!tokener) throw std::bad_alloc();
   JsonObject value(json_tokener_parse_ex(tokener.get(), text.data(), static_cast<int>(text.size())));

@@ -6,7 +6,7 @@
 namespace tinkle::tools {
 
 UserDataDocument fetchUserData(linux_ime::QuillmarkSession& session) {
-  UserDataDocument userData{parseJsonText(session.exportUserData())};
+  UserDataDocument userData{parseJsonText(session.exportUserData(), kMaxUserDataDocumentBytes)};
   userData.data = requireJsonField(userData.document.get(), "data", json_type_object);
   return userData;
 }

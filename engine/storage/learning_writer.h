@@ -12,6 +12,7 @@
 #include "engine/json/result.h"
 #include "engine/storage/user_data.h"
 #include "engine/storage/user_data_change.h"
+#include "engine/storage/user_data_limit.h"
 #include "engine/storage/user_database.h"
 
 namespace quillmark {
@@ -54,7 +55,8 @@ inline constexpr std::string_view kUserDataChangedMessage =
 // Runs the documented sequence for the changes of one operation: apply them to
 // `current` in memory, hand the result to `install` (the session puts it into its
 // walker; it returns Result<void, E>), commit with the generation `current` had.
-// Committed: done. Stale: when every change is a learning-cache update they are
+// Changes other than learning-cache updates must keep the data within
+// checkUserDataSize. Committed: done. Stale: when every change is a learning-cache update they are
 // dropped and the write succeeds; otherwise they are applied once more to the
 // re-read data, installed and committed with its generation, and a second Stale
 // fails with QueryFailed kUserDataChangedMessage. An empty list does nothing.
@@ -70,6 +72,9 @@ auto writeLearningChanges(UserDatabase& db, const UserData& current, const std::
   for (int attempt = 0; attempt < 2; ++attempt) {
     auto applied = applyUserDataChanges(*base, changes);
     if (!applied) return Unexpected{Error(std::move(applied).error())};
+    if (!allLearningCacheUpdates(changes)) {
+      if (auto fits = checkUserDataSize(*base, *applied); !fits) return Unexpected{Error(std::move(fits).error())};
+    }
     if (auto installed = install(static_cast<const UserData&>(*applied)); !installed) {
       return Unexpected{Error(std::move(installed).error())};
     }

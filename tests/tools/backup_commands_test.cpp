@@ -4,10 +4,12 @@
 #include "tools/backup_commands.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,15 +174,34 @@ TEST_F(Backup, SessionOpenDuringImportSeesIt) {
   runOk({"list"}, "妳們\tㄋㄧˇ ㄇㄣ˙\n中馬\tㄓㄨㄥ ㄇㄚˇ\n灣台\tㄨㄢ ㄊㄞˊ\n");
 }
 
-TEST(BackupFileContent, RefusesWhatImportWouldRefuse) {
-  const std::string largest((64u << 20) - 1, ' ');
-  EXPECT_EQ(tools::backupFileContent(largest).size(), 64u << 20);
-  try {
-    tools::backupFileContent(largest + " ");
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "備份檔超過 64 MiB");
+// Data stored before the engine limited its size, and too large for one ordinary
+// result (here 69 MB), can still be listed, backed up and trimmed, but not grown.
+TEST_F(Backup, OversizedUserDataStaysListableExportableAndRemovable) {
+  runOk({"list"}, "");  // creates the user database
+  constexpr int kPhrases = 690;
+  const std::string padding(100000, 'x');
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(userDatabase().c_str(), &raw), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    const std::string insert =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(kPhrases) +
+        ") INSERT INTO user_unigrams(qstring,current,probability,backoff) "
+        "SELECT '9>KP', i || replace(hex(zeroblob(100000)),'00','x'), -2, 0 FROM n";
+    ASSERT_EQ(sqlite3_exec(db.get(), insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   }
+  const std::string firstLine = "1" + padding + "\tㄓㄨㄥ ㄇㄚˇ\n";
+
+  const ToolRun listed = run({"list"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), kPhrases);
+  EXPECT_TRUE(listed.out.starts_with(firstLine));
+  runOk({"export", dir_.file("backup.json")}, kExportedLine);
+  EXPECT_GT(fs::file_size(dir_.file("backup.json")), kPhrases * padding.size());
+  const ToolRun added = run({"add", "妳們", "ㄋㄧˇ ㄇㄣ˙"});
+  EXPECT_EQ(added.status, 1);
+  EXPECT_EQ(added.err, "invalid input: user data would exceed 24 MiB\n");
+  runOk({"remove", "1" + padding, "ㄓㄨㄥ ㄇㄚˇ"}, kUpdatedLine);
 }
 
 }  // namespace
