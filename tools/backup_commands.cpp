@@ -78,8 +78,8 @@ class TemporaryBackup {
   // Replaces the destination's entry in the same opened directory.
   void renameOverDestination() {
     if (::renameat(directory_.fd(), name_.c_str(), directory_.fd(), directory_.name().c_str()) != 0) {
-      throw fs::filesystem_error("cannot rename the backup", name_, directory_.destination(),
-                                 std::error_code(errno, std::generic_category()));
+      const std::error_code error(errno, std::generic_category());
+      throw fs::filesystem_error("cannot rename the backup", name_, directory_.destination(), error);
     }
     renamed_ = true;
   }

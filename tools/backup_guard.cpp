@@ -93,9 +93,9 @@ void guardBackupEntry(const BackupDirectory& directory, const std::string& model
   if (name.empty() || name == "." || name == "..") throw std::runtime_error(kNotRegularFile);
   struct stat entry {};
   const bool exists = ::fstatat(directory.fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!exists && errno != ENOENT) {
+  if (const int error = exists ? 0 : errno; error != 0 && error != ENOENT) {
     throw fs::filesystem_error("cannot read the backup destination's status", directory.destination(),
-                               std::error_code(errno, std::generic_category()));
+                               std::error_code(error, std::generic_category()));
   }
   if (exists && S_ISLNK(entry.st_mode)) throw std::runtime_error(kNotPlainFile);
   for (const std::string& path : protectedDatabasePaths(modelPath)) {
