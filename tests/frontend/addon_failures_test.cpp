@@ -54,7 +54,7 @@ TEST(AddonFailures, ReadOnlyUserDataDirectoryGivesAStatusNotACrash) {
         ASSERT_EQ(::chmod(locked.c_str(), 0500), 0);
         ::setenv("MARIGOLD_TINKLE_QUILLMARK_USER_DB", (locked + "/quillmark-user.db").c_str(), 1);
         EXPECT_TRUE(harness.tap(fcitx::Key("s")));
-        EXPECT_EQ(harness.auxDown(), std::string(kFailurePrefix) + "could not open model: Permission denied");
+        EXPECT_EQ(harness.auxDown(), std::string(kFailurePrefix) + "could not open user database: Permission denied");
         ::chmod(locked.c_str(), 0700);
       },
       fcitxHome().c_str());
@@ -86,16 +86,16 @@ TEST(AddonFailures, AnErrorThatIsNotUtf8IsShownRepairedAndOutlastsTheRelease) {
   harness.type("5j/ <Down>");
   failUserDatabaseWrites(harness.userDatabasePath());
   EXPECT_TRUE(harness.send(fcitx::Key("2")));  // choosing a candidate writes what was learnt
-  EXPECT_EQ(harness.auxDown(), "model query failed: x\uFFFD");
+  EXPECT_EQ(harness.auxDown(), "user database query failed: x\uFFFD");
   harness.send(fcitx::Key("2"), true);
-  EXPECT_EQ(harness.auxDown(), "model query failed: x\uFFFD");  // the release leaves the reason on show
+  EXPECT_EQ(harness.auxDown(), "user database query failed: x\uFFFD");  // the release leaves the reason on show
 }
 
 TEST(AddonFailures, FinishingThatFailsOutsideTheKeyPathKeepsTheAddonWhole) {
   AddonHarness harness;
   harness.type("su3");
   damageSchema(harness.userDatabasePath());
-  const std::string shown = "model query failed: malformed database schema (x\uFFFD) - incomplete input";
+  const std::string shown = "user database query failed: malformed database schema (x\uFFFD) - incomplete input";
   harness.send(fcitx::Key("Control+backslash"));  // the mode-toggle watcher finishes the composition
   EXPECT_EQ(harness.auxDown(), shown);
   EXPECT_EQ(harness.subMode(), "中文");
