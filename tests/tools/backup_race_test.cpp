@@ -78,12 +78,12 @@ TEST_F(BackupRace, ParentSwappedForALinkToTheDatabaseDirectory) {
   std::thread flipper([&] {
     std::minstd_rand random(20);
     std::uniform_int_distribution<int> spins(0, 20000);
-    volatile int sink = 0;  // keeps the waiting loops
+    std::atomic<int> sink{0};  // keeps the waiting loops
     while (!done.load()) {
       ::symlink(databaseDirectory.c_str(), swapped.c_str());
-      for (int i = spins(random); i > 0; --i) sink = i;
+      for (int i = spins(random); i > 0; --i) sink.store(i, std::memory_order_relaxed);
       ::unlink(swapped.c_str());
-      for (int i = spins(random); i > 0; --i) sink = i;
+      for (int i = spins(random); i > 0; --i) sink.store(i, std::memory_order_relaxed);
     }
   });
   int exported = 0;
