@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "engine/composition/reading_codec.h"
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace bench {
 namespace {

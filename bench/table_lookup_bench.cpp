@@ -10,8 +10,8 @@
 #include "bench/bench_model.h"
 #include "engine/composition/common_characters.h"
 #include "engine/composition/table_lookup.h"
-#include "engine/json/utf8.h"
 #include "engine/storage/model_queries.h"
+#include "shared/utf8.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "engine/composition/bopomofo.h"
 #include "engine/composition/bopomofo_layout.h"
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace bench {
 namespace {

@@ -12,8 +12,8 @@
 #include "bench/bench_model.h"
 #include "engine/composition/common_characters.h"
 #include "engine/composition/walker.h"
-#include "engine/json/utf8.h"
 #include "engine/storage/model_database.h"
+#include "shared/utf8.h"
 
 namespace {
 

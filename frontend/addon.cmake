@@ -72,8 +72,8 @@ if(TINKLE_SANITIZE AND TINKLE_BUILD_TESTS)
   pkg_check_modules(PLAIN_JSONC REQUIRED IMPORTED_TARGET json-c)
   pkg_check_modules(PLAIN_PANGOFT2 REQUIRED IMPORTED_TARGET pangoft2)
   set(plain_sources ${CMAKE_CURRENT_SOURCE_DIR}/fcitx5_engine.cpp)
-  foreach(library quillmark_json quillmark_messages quillmark_storage quillmark_composition quillmark_session
-                  quillmark_capi tinkle_linux_ime tinkle_frontend_config tinkle_frontend)
+  foreach(library tinkle_shared quillmark_json quillmark_messages quillmark_storage quillmark_composition
+                  quillmark_session quillmark_capi tinkle_linux_ime tinkle_frontend_config tinkle_frontend)
     get_target_property(library_sources ${library} SOURCES)
     get_target_property(library_dir ${library} SOURCE_DIR)
     foreach(source ${library_sources})

@@ -3,7 +3,7 @@
 
 #include <fcitx-utils/log.h>
 
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace tinkle::frontend {
 

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-#include "engine/json/utf8.h"
 #include "frontend/entry_guard.h"
 #include "frontend/session_results.h"
-#include "linux_ime/full_width.h"
+#include "shared/full_width.h"
+#include "shared/utf8.h"
 
 namespace tinkle::frontend {
 namespace {
@@ -59,7 +59,7 @@ fcitx::Text panelText(std::string_view text) { return fcitx::Text(quillmark::toV
 fcitx::Text preeditText(const linux_ime::SessionView& view, fcitx::TextFormatFlags extra) {
   const std::string_view visible = view.visibleText;
   auto shown = [&](std::string_view piece) {
-    return quillmark::toValidUtf8(view.fullWidth ? linux_ime::toFullWidth(piece) : std::string(piece));
+    return quillmark::toValidUtf8(view.fullWidth ? quillmark::toFullWidth(piece) : std::string(piece));
   };
   fcitx::Text text;
   const fcitx::TextFormatFlags underline = extra | fcitx::TextFormatFlag::Underline;

@@ -9,7 +9,7 @@
 #include "frontend/session_results.h"
 #include "frontend/session_setup.h"
 #include "frontend/typing_sound.h"
-#include "linux_ime/full_width.h"
+#include "shared/full_width.h"
 
 namespace tinkle::frontend {
 namespace {
@@ -32,7 +32,7 @@ bool typeEnglishFullWidth(FcitxState& state, const KeyInput& input) {
   std::string text = input.kind == KeyKind::Character ? input.text : input.kind == KeyKind::Space ? " " : "";
   if (text.empty()) return false;
   SessionView view = state.session->view();
-  view.commit = linux_ime::toFullWidth(text);
+  view.commit = quillmark::toFullWidth(text);
   view.handled = true;
   applySessionResult(state, std::move(view), false);
   return true;

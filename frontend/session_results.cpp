@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "engine/json/utf8.h"
 #include "frontend/input_panel.h"
-#include "linux_ime/full_width.h"
+#include "shared/full_width.h"
+#include "shared/utf8.h"
 
 namespace tinkle::frontend {
 namespace {
@@ -120,7 +120,7 @@ linux_ime::SessionView selectAssociatedPhrase(FcitxState& state, std::size_t ind
   linux_ime::SessionView view = state.session ? state.session->view() : emptyView(state);
   view.handled = true;
   const std::string rest = withoutHead(*phrase);
-  view.commit = state.fullWidth ? linux_ime::toFullWidth(rest) : rest;
+  view.commit = state.fullWidth ? quillmark::toFullWidth(rest) : rest;
   return view;
 }
 

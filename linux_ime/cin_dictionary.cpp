@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "linux_ime/text_lines.h"
+#include "shared/utf8.h"
 
 namespace tinkle::linux_ime {
 namespace {
@@ -34,28 +35,6 @@ std::string lowerAscii(std::string_view text) {
 
 [[noreturn]] void failAtLine(const char* text, std::uint64_t line) {
   throw std::runtime_error(text + std::to_string(line));
-}
-
-// The byte length of the UTF-8 sequence at `pos` judged by its lead and continuation
-// bytes only, or 0 when the byte there does not start a complete sequence.
-std::size_t sequenceLength(std::string_view text, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  std::size_t length = 0;
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-  } else {
-    return 0;
-  }
-  if (text.size() - pos < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return 0;
-  }
-  return length;
 }
 
 bool isLowerAsciiWord(std::string_view text) {
@@ -172,7 +151,8 @@ std::string CinDictionary::convert(std::string_view text) const {
   out.reserve(text.size());
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t length = sequenceLength(text, pos);
+    char32_t decoded;
+    const std::size_t length = quillmark::decodeUtf8At(text, pos, decoded);
     if (length == 0) {
       out += text[pos++];
       continue;

@@ -13,7 +13,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/storage/c_ptr.h"
+#include "shared/c_ptr.h"
 
 namespace tinkle::linux_ime {
 namespace {

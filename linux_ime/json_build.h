@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/storage/c_ptr.h"
+#include "shared/c_ptr.h"
 
 namespace tinkle::linux_ime {
 
 using JsonObject = quillmark::CPtr<json_object, json_object_put>;
+using JsonTokener = quillmark::CPtr<json_tokener, json_tokener_free>;
 
 // A new, empty JSON object; throws std::bad_alloc when json-c cannot make one.
 JsonObject newJsonObject();

@@ -11,7 +11,6 @@
 namespace tinkle::linux_ime {
 namespace {
 
-using Tokener = quillmark::CPtr<json_tokener, json_tokener_free>;
 
 constexpr std::size_t kMaxPageSize = 33;
 
@@ -42,7 +41,7 @@ std::string selectionLabels(const QuillmarkConfig& config) {
 // One strict json-c parse of the whole text; null on any tokener error. `end` is
 // where the tokener stopped.
 JsonObject parseStrict(std::string_view text, std::size_t& end) {
-  Tokener tokener(json_tokener_new());
+  JsonTokener tokener(json_tokener_new());
   if (!tokener) throw std::bad_alloc();
   json_tokener_set_flags(tokener.get(), JSON_TOKENER_STRICT);
   JsonObject object(json_tokener_parse_ex(tokener.get(), text.data(), static_cast<int>(text.size())));

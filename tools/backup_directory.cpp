@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "engine/storage/c_ptr.h"
+#include "shared/c_ptr.h"
 
 namespace tinkle::tools {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/json/utf8.h"
 #include "linux_ime/quillmark_session.h"
+#include "shared/utf8.h"
 #include "tools/backup_commands.h"
 #include "tools/data_paths.h"
 #include "tools/reading_bridge.h"

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/capi/quillmark.h"
-#include "engine/storage/c_ptr.h"
 #include "linux_ime/json_build.h"
 #include "linux_ime/result_handle.h"
 
@@ -20,8 +19,8 @@ namespace tinkle::tools {
 namespace {
 
 using linux_ime::JsonObject;
+using linux_ime::JsonTokener;
 using linux_ime::ResultHandle;
-using Tokener = quillmark::CPtr<json_tokener, json_tokener_free>;
 
 constexpr char kEncodeOptions[] =
     R"({"separator":"whitespace","components":"unique_known","empty":"skip","require_phonetic":true})";
@@ -61,7 +60,7 @@ std::optional<std::string> resultText(const ResultHandle& result) {
 // The string member `outputKey` of the document, which must be one JSON value and
 // nothing more.
 std::string outputOf(const std::string& document, const char* outputKey) {
-  Tokener tokener(json_tokener_new());
+  JsonTokener tokener(json_tokener_new());
   if (!tokener) return {};
   JsonObject value(json_tokener_parse_ex(tokener.get(), document.data(), static_cast<int>(document.size())));
   if (json_tokener_get_error(tokener.get()) != json_tokener_success || !value ||

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "engine/json/utf8.h"
-#include "engine/storage/sqlite.h"
+#include "shared/sqlite_ptr.h"
+#include "shared/utf8.h"
 #include "tools/reading_bridge.h"
 
 namespace tinkle::tools {

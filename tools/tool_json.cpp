@@ -6,12 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/storage/c_ptr.h"
-
 namespace tinkle::tools {
 namespace {
 
-using Tokener = quillmark::CPtr<json_tokener, json_tokener_free>;
+using linux_ime::JsonTokener;
 
 bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -19,7 +17,7 @@ bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 
 JsonObject parseJsonText(std::string_view text, std::size_t limit) {
   if (text.size() > limit) throw std::runtime_error("JSON 超過 64 MiB");
-  Tokener tokener(json_tokener_new());
+  JsonTokener tokener(json_tokener_new());
   if (!tokener) throw std::bad_alloc();
   JsonObject value(json_tokener_parse_ex(tokener.get(), text.data(), static_cast<int>(text.size())));
   if (json_tokener_get_error(tokener.get()) != json_tokener_success || !value) {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "data/generator/source_lines.h"
-#include "engine/storage/c_ptr.h"
+#include "shared/c_ptr.h"
 
 namespace tinkle::data {
 namespace {

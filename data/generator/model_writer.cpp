@@ -7,7 +7,7 @@
 
 #include "data/generator/output_files.h"
 #include "data/generator/source_lines.h"
-#include "engine/storage/c_ptr.h"
+#include "shared/c_ptr.h"
 
 namespace tinkle::data {
 namespace {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace tinkle::data {
 

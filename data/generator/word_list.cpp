@@ -5,7 +5,7 @@
 
 #include "data/generator/source_lines.h"
 #include "data/generator/variant_table.h"
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace tinkle::data {
 

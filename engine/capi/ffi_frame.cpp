@@ -7,7 +7,7 @@
 #include <limits>
 #include <memory>
 
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

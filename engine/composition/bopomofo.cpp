@@ -2,7 +2,7 @@
 // reading check.
 #include "engine/composition/bopomofo.h"
 
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/composition/unicode_tables.h"
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

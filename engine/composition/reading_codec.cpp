@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/composition/bopomofo.h"
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

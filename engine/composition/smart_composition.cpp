@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "engine/composition/candidate_filter.h"
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

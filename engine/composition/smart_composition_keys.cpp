@@ -5,7 +5,7 @@
 
 #include "engine/composition/bopomofo_layout.h"
 #include "engine/composition/smart_composition.h"
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

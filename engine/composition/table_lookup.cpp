@@ -8,8 +8,8 @@
 
 #include "engine/composition/candidate_orderings.h"
 #include "engine/composition/common_characters.h"
-#include "engine/json/utf8.h"
 #include "engine/storage/model_queries.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/composition/bopomofo.h"
 #include "engine/composition/candidate_orderings.h"
 #include "engine/composition/walker.h"
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

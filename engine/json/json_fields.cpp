@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 

@@ -3,7 +3,7 @@
 
 #include "engine/json/json_value.h"
 #include "engine/json/json_writer.h"
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

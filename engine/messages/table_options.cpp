@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <variant>
 
-#include "engine/json/utf8.h"
 #include "engine/session/key_dispatch.h"
 #include "engine/session/table_composition.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

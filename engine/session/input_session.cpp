@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "engine/composition/table_lookup.h"
-#include "engine/json/utf8.h"
 #include "engine/storage/learning_writer.h"
 #include "engine/storage/model_queries.h"
+#include "shared/full_width.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {
@@ -126,21 +127,7 @@ void commitVisibleText(InputSessionState& session, OperationEffects& effects) {
 }
 
 std::string toFullWidthText(bool enabled, std::string_view text) {
-  if (!enabled) return std::string(text);
-  std::string out;
-  out.reserve(text.size() * 3);
-  // Bytes below 0x80 are whole characters in UTF-8, so the rest is copied as is.
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b == 0x20) {
-      appendUtf8(out, U'\u3000');
-    } else if (b >= 0x21 && b <= 0x7E) {
-      appendUtf8(out, static_cast<char32_t>(b) + 0xFEE0);
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
+  return enabled ? toFullWidth(text) : std::string(text);
 }
 
 // ---- Selection keys and table options ----

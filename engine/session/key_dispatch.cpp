@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "engine/composition/bopomofo_layout.h"
-#include "engine/json/utf8.h"
 #include "engine/session/table_composition.h"
 #include "engine/storage/model_database.h"
 #include "engine/storage/model_queries.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

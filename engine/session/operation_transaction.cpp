@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/composition/table_lookup.h"
-#include "engine/json/utf8.h"
 #include "engine/session/session_snapshot.h"
 #include "engine/storage/learning_writer.h"
 #include "engine/storage/sqlite.h"
 #include "engine/storage/user_database.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/composition/table_lookup.h"
-#include "engine/json/utf8.h"
 #include "engine/storage/model_database.h"
 #include "engine/storage/model_queries.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

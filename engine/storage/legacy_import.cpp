@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "engine/json/utf8.h"
 #include "engine/storage/model_database.h"
 #include "engine/storage/user_files.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

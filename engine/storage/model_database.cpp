@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

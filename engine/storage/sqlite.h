@@ -13,12 +13,9 @@
 #include <unordered_map>
 
 #include "engine/json/result.h"
-#include "engine/storage/c_ptr.h"
+#include "shared/sqlite_ptr.h"
 
 namespace quillmark {
-
-using SqliteDb = CPtr<sqlite3, sqlite3_close_v2>;
-using SqliteStmt = CPtr<sqlite3_stmt, sqlite3_finalize>;
 
 // A failure of SQLite or of this layer: the result code (extended when the
 // connection has extended codes on) and the text that describes it.

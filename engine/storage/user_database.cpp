@@ -5,8 +5,8 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/json/utf8.h"
 #include "engine/storage/model_database.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "engine/storage/c_ptr.h"
 #include "engine/storage/model_database.h"
+#include "shared/c_ptr.h"
 
 namespace quillmark {
 namespace {

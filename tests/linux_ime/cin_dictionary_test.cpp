@@ -62,7 +62,7 @@ TEST_F(CinDictionaryTest, ConvertsSingleCharactersByTheirFirstValue) {
       {"中國", "中国"},      // keys of several characters never take part
       {"abc", "bbc"},        // ASCII is looked up like any character
       {"\x80國\xE4\xB8", "\x80国\xE4\xB8"},  // a lone continuation byte and a cut sequence pass through
-      {"\xC0\x80", "\xC0\x80"},              // an overlong form is one character without entry
+      {"\xC0\x80", "\xC0\x80"},              // an overlong form passes through byte by byte
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dict->convert(c.text), c.converted) << c.text;

@@ -1,7 +1,9 @@
 // json_test_util.h — runs a JSON reader on both paths and renders the outcome
-// as one text ("ok" or the whole error text), so tables can compare it; and
-// renders what a record's writer writes.
+// as one text ("ok" or the whole error text), so tables can compare it; reads
+// what must read; and renders what a record's writer writes.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
@@ -29,6 +31,23 @@ std::string outcomeOfValue(std::string_view text, Read read) {
   auto result = read(std::move(*value));
   if (!result) return result.error().toString();
   return "ok";
+}
+
+// What a text-path reader reads from `text`, which must read.
+template <auto Read>
+auto readFromText(std::string_view text) {
+  JsonReader reader(text);
+  auto result = Read(reader);
+  EXPECT_TRUE(result) << text << ": " << result.error().toString();
+  return *result;
+}
+
+// What a value-path reader reads from `text` parsed, which must read.
+template <auto Read>
+auto readFromValue(std::string_view text) {
+  auto result = Read(*parseJson(text));
+  EXPECT_TRUE(result) << text << ": " << result.error().toString();
+  return *result;
 }
 
 // What `record.toJson` writes on its own.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/composition/unicode_tables.h"
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
 namespace {

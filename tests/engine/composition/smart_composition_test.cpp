@@ -9,7 +9,7 @@
 
 #include "engine/composition/bopomofo_layout.h"
 #include "engine/composition/candidate_filter.h"
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 #include "tests/support/script_tokens.h"
 #include "tests/support/walker_test.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/composition/common_characters.h"
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 #include "tests/support/model_test.h"
 
 namespace quillmark {

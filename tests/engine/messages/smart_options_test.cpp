@@ -22,18 +22,9 @@ constexpr std::string_view kSmartKeys =
 constexpr testing::TableReader kSmartReader =
     testing::tableReader<&SmartOptions::fromJson, &SmartOptions::fromJsonValue>("smart options");
 
-SmartOptions fromText(std::string_view text) {
-  JsonReader reader(text);
-  auto options = SmartOptions::fromJson(reader);
-  EXPECT_TRUE(options) << text << ": " << options.error().toString();
-  return *options;
-}
+SmartOptions fromText(std::string_view text) { return testing::readFromText<&SmartOptions::fromJson>(text); }
 
-SmartOptions fromValue(std::string_view text) {
-  auto options = SmartOptions::fromJsonValue(*parseJson(text));
-  EXPECT_TRUE(options) << text << ": " << options.error().toString();
-  return *options;
-}
+SmartOptions fromValue(std::string_view text) { return testing::readFromValue<&SmartOptions::fromJsonValue>(text); }
 
 TEST(SmartOptions, DefaultsTable) {
   const FieldDefault fields[] = {

@@ -23,18 +23,12 @@ constexpr testing::TableReader kTableReader =
     testing::tableReader<&TableOptions::fromJson, &TableOptions::fromJsonValue>("table options");
 
 TableOptions fromText(std::string_view text) {
-  JsonReader reader(text);
-  auto options = TableOptions::fromJson(reader);
-  EXPECT_TRUE(options) << text << ": " << options.error().toString();
-  EXPECT_TRUE(*options) << text;
-  return **options;
-}
-
-TableOptions fromValue(std::string_view text) {
-  auto options = TableOptions::fromJsonValue(*parseJson(text));
-  EXPECT_TRUE(options) << text << ": " << options.error().toString();
+  auto options = testing::readFromText<&TableOptions::fromJson>(text);
+  EXPECT_TRUE(options) << text;
   return *options;
 }
+
+TableOptions fromValue(std::string_view text) { return testing::readFromValue<&TableOptions::fromJsonValue>(text); }
 
 // Each field: its place, its key, what an absent key gives (as written) and
 // what null gives.

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "engine/composition/bopomofo.h"
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 #include "tests/support/model_test.h"
 #include "tests/support/user_database_fixture.h"
 

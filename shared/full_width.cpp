@@ -1,8 +1,8 @@
 // full_width.cpp — byte-wise conversion; bytes 0x20..0x7E never occur inside
 // a multi-byte UTF-8 sequence, so valid input stays valid.
-#include "linux_ime/full_width.h"
+#include "shared/full_width.h"
 
-namespace tinkle::linux_ime {
+namespace quillmark {
 
 std::string toFullWidth(std::string_view text) {
   std::string out;
@@ -23,4 +23,4 @@ std::string toFullWidth(std::string_view text) {
   return out;
 }
 
-}  // namespace tinkle::linux_ime
+}  // namespace quillmark

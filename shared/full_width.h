@@ -1,13 +1,14 @@
-// full_width.h — the client library's full-width form of committed ASCII text.
+// full_width.h — the full-width form of committed ASCII text, for the engine's
+// full-width mode and the client's commits alike.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace tinkle::linux_ime {
+namespace quillmark {
 
 // Space becomes U+3000 and printable ASCII U+FF01..U+FF5E; every other byte,
 // multi-byte UTF-8 included, is copied unchanged.
 std::string toFullWidth(std::string_view text);
 
-}  // namespace tinkle::linux_ime
+}  // namespace quillmark

@@ -11,6 +11,11 @@ namespace quillmark {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
+// Decodes the scalar value starting at `pos` into `out` and returns its byte
+// length, or returns 0 (leaving `out` alone) when the bytes there are not a
+// well-formed sequence. REQUIRES: pos < text.size().
+std::size_t decodeUtf8At(std::string_view text, std::size_t pos, char32_t& out);
+
 class Utf8Cursor {
  public:
   explicit Utf8Cursor(std::string_view text) : text_(text) {}

@@ -1,4 +1,4 @@
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 #include <gtest/gtest.h>
 

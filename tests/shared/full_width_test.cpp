@@ -1,8 +1,8 @@
-#include "linux_ime/full_width.h"
+#include "shared/full_width.h"
 
 #include <gtest/gtest.h>
 
-namespace tinkle::linux_ime {
+namespace quillmark {
 namespace {
 
 TEST(FullWidth, ConvertsOnlyPrintableAscii) {
@@ -25,4 +25,4 @@ TEST(FullWidth, ConvertsOnlyPrintableAscii) {
 }
 
 }  // namespace
-}  // namespace tinkle::linux_ime
+}  // namespace quillmark

@@ -1,11 +1,9 @@
 // utf8.cpp — strict UTF-8 decoding (no overlongs, no surrogates, at most U+10FFFF).
-#include "engine/json/utf8.h"
+#include "shared/utf8.h"
 
 namespace quillmark {
-namespace {
 
-// Decodes one scalar at `pos`; returns its length, or 0 when malformed.
-std::size_t decodeAt(std::string_view text, std::size_t pos, char32_t& out) {
+std::size_t decodeUtf8At(std::string_view text, std::size_t pos, char32_t& out) {
   const auto b0 = static_cast<unsigned char>(text[pos]);
   if (b0 < 0x80) {
     out = b0;
@@ -34,11 +32,10 @@ std::size_t decodeAt(std::string_view text, std::size_t pos, char32_t& out) {
   return length;
 }
 
-}  // namespace
 
 char32_t Utf8Cursor::next() {
   char32_t c;
-  const std::size_t length = decodeAt(text_, pos_, c);
+  const std::size_t length = decodeUtf8At(text_, pos_, c);
   if (length == 0) {
     ++pos_;
     return kReplacementCharacter;
@@ -75,7 +72,7 @@ std::string utf8Of(char32_t c) {
 bool isValidUtf8(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     char32_t c;
-    const std::size_t length = decodeAt(text, pos, c);
+    const std::size_t length = decodeUtf8At(text, pos, c);
     if (length == 0) return false;
     pos += length;
   }
