@@ -1,9 +1,6 @@
 // source_lines.cpp — line reading and field splitting for the source files.
 #include "data/generator/source_lines.h"
 
-#include <charconv>
-#include <cstdint>
-
 #include "shared/utf8.h"
 
 namespace tinkle::data {
@@ -47,12 +44,6 @@ std::vector<std::string> characters(std::string_view text) {
     result.emplace_back(text.substr(start, cursor.offset() - start));
   }
   return result;
-}
-
-bool parseCount(std::string_view text, std::uint64_t& value) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
 }
 
 }  // namespace tinkle::data

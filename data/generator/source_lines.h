@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -45,8 +44,5 @@ std::vector<std::string_view> splitFields(std::string_view line, char separator)
 // The characters (Unicode scalars) of `text`, each as its UTF-8 bytes; empty when the
 // text is not well-formed UTF-8.
 std::vector<std::string> characters(std::string_view text);
-
-// True for a text of ASCII digits only that fits in 64 bits; stores the number.
-bool parseCount(std::string_view text, std::uint64_t& value);
 
 }  // namespace tinkle::data

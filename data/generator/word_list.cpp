@@ -5,6 +5,7 @@
 
 #include "data/generator/source_lines.h"
 #include "data/generator/variant_table.h"
+#include "shared/text_checks.h"
 #include "shared/utf8.h"
 
 namespace tinkle::data {
@@ -18,7 +19,7 @@ std::vector<WeightedWord> readWordList(const std::string& path, const VariantTab
     if (line.empty() || line.front() == '#') continue;
     const auto fields = splitFields(line, '\t');
     std::uint64_t weight = 0;
-    if (fields.size() != 2 || fields[0].empty() || !parseCount(fields[1], weight)) {
+    if (fields.size() != 2 || fields[0].empty() || !quillmark::parseCount(fields[1], weight)) {
       lines.fail("expected a word, a TAB and a decimal weight");
     }
     if (!quillmark::isValidUtf8(fields[0])) lines.fail("word is not valid UTF-8");

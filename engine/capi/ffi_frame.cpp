@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "shared/text_checks.h"
 #include "shared/utf8.h"
 
 namespace quillmark {
@@ -66,7 +67,7 @@ AbiResult<std::string_view> readTextArgument(const char* data, std::size_t lengt
   if (data == nullptr) return AbiError::invalidInput(concat(name, " pointer is null"));
   const std::string_view text(data, length);
   if (!isValidUtf8(text)) return AbiError{QUILLMARK_ERROR_INVALID_UTF8, concat(name, " is not valid UTF-8")};
-  if (text.find('\0') != std::string_view::npos) {
+  if (containsNul(text)) {
     return AbiError::invalidInput(concat(name, " contains an embedded NUL"));
   }
   return text;

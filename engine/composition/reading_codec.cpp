@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/composition/bopomofo.h"
+#include "shared/text_checks.h"
 #include "shared/utf8.h"
 
 namespace quillmark {
@@ -83,7 +84,7 @@ std::string describeReadingCodecError(const ReadingCodecError& error) {
 
 Result<ReadingCodecResult, ReadingCodecError> readingCodecEncode(std::string_view reading,
                                                                  const EncodeOptions& options) {
-  if (reading.find('\0') != std::string_view::npos) return fail(ReadingCodecErrorKind::InputContainsNul);
+  if (containsNul(reading)) return fail(ReadingCodecErrorKind::InputContainsNul);
   const bool trimItems = options.separator == EncodeSeparator::Comma && options.empty == EmptySyllablePolicy::Reject;
   const char* joiner = options.separator == EncodeSeparator::Comma ? "," : " ";
 
@@ -123,7 +124,7 @@ Result<ReadingCodecResult, ReadingCodecError> readingCodecEncode(std::string_vie
 
 Result<ReadingCodecResult, ReadingCodecError> readingCodecDecode(std::string_view qstring,
                                                                  const DecodeOptions& options) {
-  if (qstring.find('\0') != std::string_view::npos) return fail(ReadingCodecErrorKind::InputContainsNul);
+  if (containsNul(qstring)) return fail(ReadingCodecErrorKind::InputContainsNul);
   if (qstring.size() % 2 != 0 && options.oddTail == OddTailPolicy::Reject) {
     return fail(ReadingCodecErrorKind::IncompleteKey);
   }

@@ -6,6 +6,7 @@
 #include "engine/composition/bopomofo.h"
 #include "engine/composition/candidate_orderings.h"
 #include "engine/composition/walker.h"
+#include "shared/text_checks.h"
 #include "shared/utf8.h"
 
 namespace quillmark {
@@ -34,7 +35,7 @@ bool holdsBopomofo(std::string_view text) {
 
 // User data stores no empty text and no NUL byte, so a choice of such a text
 // teaches nothing rather than queue a change the store must refuse.
-bool learnable(std::string_view text) { return !text.empty() && text.find('\0') == std::string_view::npos; }
+bool learnable(std::string_view text) { return !text.empty() && !containsNul(text); }
 
 bool touches(std::size_t position, std::size_t i) { return position >= i && position <= i + 2; }
 
@@ -160,7 +161,7 @@ bool SmartWalker::overrideCandidate(const SmartCandidate& candidate) {
       const LatticeNode& node = nodes_[step.nodeIndex];
       return node.start != 0 && node.start + node.span == start;
     });
-    if (previous != bestPath_.end() && previous->text.find('\0') == std::string::npos) {
+    if (previous != bestPath_.end() && !containsNul(previous->text)) {
       std::string qstring = nodes_[previous->nodeIndex].key;
       qstring += ' ';
       qstring += candidate.query;

@@ -11,6 +11,7 @@
 #include "engine/storage/legacy_import.h"
 #include "engine/storage/user_data.h"
 #include "engine/storage/user_data_change.h"
+#include "shared/text_checks.h"
 
 namespace quillmark {
 namespace {
@@ -22,7 +23,7 @@ bool isUserPhrase(const UserData& data, std::string_view qstring, std::string_vi
                      [&](const Unigram& phrase) { return phrase.qstring == qstring && phrase.current == text; });
 }
 
-bool nonemptyWithoutNul(std::string_view text) { return !text.empty() && text.find('\0') == std::string_view::npos; }
+bool nonemptyWithoutNul(std::string_view text) { return !text.empty() && !containsNul(text); }
 
 OperationResult<void> checkReading(std::string_view qstring, std::string_view text) {
   if (auto valid = validateUserPhraseReading(qstring, text); !valid) {

@@ -12,6 +12,7 @@
 #include "engine/storage/learning_writer.h"
 #include "engine/storage/sqlite.h"
 #include "engine/storage/user_database.h"
+#include "shared/text_checks.h"
 #include "shared/utf8.h"
 
 namespace quillmark {
@@ -153,7 +154,7 @@ OperationResult<void> checkOperationRequest(const InputOperation& operation) {
       return OperationError::plain("character text must be one non-control Unicode scalar");
     }
   } else if (const auto* direct = std::get_if<InputOperation::DirectText>(&operation.kind)) {
-    if (direct->text.empty() || direct->text.find('\0') != std::string::npos) {
+    if (direct->text.empty() || containsNul(direct->text)) {
       return OperationError::plain("direct text must be nonempty without NUL");
     }
   } else if (const auto* table = std::get_if<InputOperation::SetTableOptions>(&operation.kind)) {

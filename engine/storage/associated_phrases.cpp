@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/storage/model_database.h"
+#include "shared/text_checks.h"
 
 namespace quillmark {
 namespace {
@@ -19,7 +20,6 @@ constexpr std::string_view kCollectionsByDisplay =
 constexpr std::string_view kCollectionsBySource =
     "SELECT source, display, sortorder FROM collection_names ORDER BY sortorder, source, rowid";
 
-bool hasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 EngineError nulInputError() { return EngineError::invalidInput("associated phrase inputs must not contain NUL"); }
 
@@ -36,10 +36,10 @@ std::string_view collectionStatement(CollectionOrder order) {
 Result<std::vector<std::string>> queryAssociatedPhrases(SqliteConnection& model, std::string_view head,
                                                         std::span<const std::string> collections,
                                                         bool omitEmptySuffixes) {
-  if (hasNul(head)) return nulInputError();
+  if (containsNul(head)) return nulInputError();
   if (collections.empty()) return std::vector<std::string>{};
   for (const std::string& name : collections) {
-    if (hasNul(name)) return nulInputError();
+    if (containsNul(name)) return nulInputError();
   }
   if (auto checked = checkModelTable(model, "associated_phrases", kPhrasesProbe); !checked) {
     return std::move(checked).error();

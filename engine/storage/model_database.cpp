@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "shared/text_checks.h"
 #include "shared/utf8.h"
 
 namespace quillmark {
@@ -53,7 +54,7 @@ std::string_view cinTableName(CinTable table) {
 Result<ModelDatabase> ModelDatabase::open(std::string_view path) {
   namespace fs = std::filesystem;
   // The file system calls take C strings, which would silently cut at a NUL.
-  if (path.find('\0') != std::string_view::npos) return openErrorFromIo(std::make_error_code(std::errc::invalid_argument));
+  if (containsNul(path)) return openErrorFromIo(std::make_error_code(std::errc::invalid_argument));
   const fs::path given{std::string(path)};
   std::error_code ec;
   const fs::file_status status = fs::status(given, ec);

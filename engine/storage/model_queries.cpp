@@ -1,5 +1,6 @@
 // model_queries.cpp — the model's read statements and the rows they return.
 #include "engine/storage/model_queries.h"
+#include "shared/text_checks.h"
 
 #include <cstdint>
 
@@ -35,7 +36,7 @@ std::string_view cinGlobStatement(CinTable table) {
 }
 
 Result<void> refuseNul(std::string_view key) {
-  if (key.find('\0') != std::string_view::npos) return EngineError::invalidInput("query key must not contain NUL");
+  if (containsNul(key)) return EngineError::invalidInput("query key must not contain NUL");
   return {};
 }
 

@@ -1,5 +1,6 @@
 // sqlite.cpp — owners of SQLite connections and statements.
 #include "engine/storage/sqlite.h"
+#include "shared/text_checks.h"
 
 #include <atomic>
 #include <climits>
@@ -22,7 +23,6 @@ SqliteError errorOf(sqlite3* db, int rc) {
   return {sqlite3_extended_errcode(db), sqlite3_errmsg(db)};
 }
 
-bool containsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "engine/storage/model_database.h"
 #include "engine/storage/user_database.h"
+#include "shared/text_checks.h"
 
 namespace quillmark {
 namespace {
@@ -197,7 +198,7 @@ Result<void> validateTableLearningMethod(std::string_view method) {
 }
 
 Result<void> requireNonemptyText(std::string_view text, std::string_view label, bool allowEmpty) {
-  if ((text.empty() && !allowEmpty) || text.find('\0') != std::string_view::npos) {
+  if ((text.empty() && !allowEmpty) || containsNul(text)) {
     return invalidInputError(std::string(label) + " must be nonempty and contain no NUL");
   }
   return {};

@@ -10,11 +10,11 @@
 
 #include "engine/storage/model_database.h"
 #include "shared/c_ptr.h"
+#include "shared/text_checks.h"
 
 namespace quillmark {
 namespace {
 
-bool containsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
 std::error_code lastSystemError() { return {errno, std::generic_category()}; }
 

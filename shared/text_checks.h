@@ -1,0 +1,17 @@
+// text_checks.h — checks on plain text that several sides make: NUL bytes, at
+// which C strings and file names would cut a text short, and decimal counts.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quillmark {
+
+// True when `text` holds a NUL byte.
+inline bool containsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+// True for a non-empty text of ASCII digits only whose value fits in 64 bits
+// (no sign, no space); stores the value. `value` is left alone otherwise.
+bool parseCount(std::string_view text, std::uint64_t& value);
+
+}  // namespace quillmark
