@@ -4,6 +4,7 @@
 namespace quillmark {
 
 std::size_t decodeUtf8At(std::string_view text, std::size_t pos, char32_t& out) {
+  if (pos >= text.size()) return 0;
   const auto b0 = static_cast<unsigned char>(text[pos]);
   if (b0 < 0x80) {
     out = b0;

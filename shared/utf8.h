@@ -12,8 +12,9 @@ namespace quillmark {
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 // Decodes the scalar value starting at `pos` into `out` and returns its byte
-// length, or returns 0 (leaving `out` alone) when the bytes there are not a
-// well-formed sequence. REQUIRES: pos < text.size().
+// length (1 to 4), or returns 0 (leaving `out` alone) when the bytes there are
+// malformed, overlong, a surrogate, above U+10FFFF or cut off, or when `pos` is
+// at or past the end.
 std::size_t decodeUtf8At(std::string_view text, std::size_t pos, char32_t& out);
 
 class Utf8Cursor {

@@ -30,5 +30,32 @@ TEST(Utf8, RepairReplacesEachMalformedByte) {
   }
 }
 
+TEST(Utf8, DecodeAtGivesLengthAndValueOrZero) {
+  struct Case {
+    std::string_view text;
+    std::size_t pos;
+    std::size_t length;
+    char32_t value;  // what `out` holds afterwards; it starts as U+0021
+  };
+  const Case cases[] = {
+      {"a", 0, 1, U'a'},
+      {"a我", 1, 3, U'我'},
+      {"\xF0\x9F\x98\x80", 0, 4, U'😀'},
+      {"\xF4\x90\x80\x80", 0, 0, U'!'},  // above U+10FFFF
+      {"\xC0\xAF", 0, 0, U'!'},          // overlong
+      {"\xED\xA0\x80", 0, 0, U'!'},      // surrogate
+      {"\xE6\x88", 0, 0, U'!'},          // cut off
+      {"\x80", 0, 0, U'!'},              // continuation byte
+      {"a", 1, 0, U'!'},                 // at the end
+      {"", 0, 0, U'!'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)) + " at " + std::to_string(c.pos));
+    char32_t out = U'!';
+    EXPECT_EQ(decodeUtf8At(c.text, c.pos, out), c.length);
+    EXPECT_EQ(out, c.value);
+  }
+}
+
 }  // namespace
 }  // namespace quillmark
