@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "linux_ime/text_lines.h"
+#include "shared/text_checks.h"
+#include "shared/utf8.h"
 
 namespace tinkle::linux_ime {
 namespace {
@@ -17,71 +19,19 @@ constexpr std::string_view kBlockedText = "媽的";
 constexpr std::size_t kMinPhraseChars = 2;
 constexpr std::size_t kMaxPhraseChars = 6;
 
-// The byte length (1 to 4) of the code point at `offset`, stored in `codePoint`; 0 when
-// the bytes there are malformed, overlong, a surrogate, above U+10FFFF, cut off, or when
-// the offset is at or past the end.
-std::size_t decodeUtf8At(std::string_view text, std::size_t offset, char32_t& codePoint) {
-  if (offset >= text.size()) return 0;
-  const auto lead = static_cast<unsigned char>(text[offset]);
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    value = lead & 0x1F;
-    minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    value = lead & 0x0F;
-    minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    value = lead & 0x07;
-    minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() - offset < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[offset + i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (next & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  codePoint = value;
-  return length;
-}
-
 bool isPhraseHead(char32_t c) {
   return c == 0x3007 || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
          (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x323AF);
 }
 
-// A count is a non-empty run of ASCII digits that fits in 64 bits.
-bool parseCount(std::string_view text, std::uint64_t& count) {
-  if (text.empty()) return false;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (value > (UINT64_MAX - digit) / 10) return false;
-    value = value * 10 + digit;
-  }
-  count = value;
-  return true;
-}
-
 // The byte length of the phrase's head when the phrase is usable, else 0.
 std::size_t usableHeadLength(std::string_view phrase) {
   char32_t c = 0;
-  const std::size_t headLength = decodeUtf8At(phrase, 0, c);
+  const std::size_t headLength = quillmark::decodeUtf8At(phrase, 0, c);
   if (headLength == 0 || !isPhraseHead(c)) return 0;
   std::size_t chars = 1;
   for (std::size_t pos = headLength; pos < phrase.size(); ++chars) {
-    const std::size_t length = decodeUtf8At(phrase, pos, c);
+    const std::size_t length = quillmark::decodeUtf8At(phrase, pos, c);
     if (length == 0) return 0;
     pos += length;
   }
@@ -146,7 +96,7 @@ PhraseGroups parsePhraseCollection(std::string_view text, const ExclusionSet& ex
     if (!firstTwoFields(line, phraseField, countField)) continue;
     const std::string_view phrase = trimmed(phraseField, kFieldSpace);
     std::uint64_t count = 0;
-    if (!parseCount(trimmed(countField, kFieldSpace), count) || count == 0) continue;
+    if (!quillmark::parseCount(trimmed(countField, kFieldSpace), count) || count == 0) continue;
     if (!exclusions.empty() && exclusions.find(phrase) != exclusions.end()) continue;
     const std::size_t headLength = usableHeadLength(phrase);
     if (headLength == 0) continue;
