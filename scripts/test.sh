@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs dependencies, checks the layers, builds a Debug tree with warnings as
+# Installs dependencies, checks the layers, builds the tree with clang 14 in the
+# fuzzing configuration (building only), then builds a Debug tree with warnings as
 # errors, AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test under
 # ctest. The benchmarks are built too, so they keep compiling, but never run here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/check_layers.sh
+bash scripts/build_clang.sh
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DTINKLE_SANITIZE=ON -DTINKLE_BUILD_TESTS=ON -DTINKLE_BUILD_BENCHMARKS=ON \
   -DTINKLE_WERROR=ON
 cmake --build build/test -j "$(nproc)"
