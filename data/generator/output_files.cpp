@@ -2,14 +2,15 @@
 #include "data/generator/output_files.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <filesystem>
+#include <system_error>
 
 #include "data/generator/source_lines.h"
+#include "shared/scratch_file.h"
 
 namespace tinkle::data {
 namespace {
@@ -28,13 +29,11 @@ void makeDirectory(const std::string& path) {
 }
 
 std::string temporaryFileBeside(const std::string& path) {
-  std::string name = path + ".tmp-XXXXXX";
-  std::vector<char> buffer(name.begin(), name.end());
-  buffer.push_back('\0');
-  const int fd = ::mkstemp(buffer.data());
-  if (fd < 0) throw DataError(systemError("cannot create a temporary file for", path));
-  ::close(fd);
-  return std::string(buffer.data());
+  std::error_code error;
+  const std::string prefix = std::filesystem::path(path).filename().string() + ".tmp-";
+  std::string name = quillmark::createScratchFileBeside(path, prefix, error);
+  if (error) throw DataError("cannot create a temporary file for " + path + ": " + error.message());
+  return name;
 }
 
 void replaceFile(const std::string& from, const std::string& to) {

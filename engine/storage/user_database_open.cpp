@@ -1,18 +1,16 @@
 // user_database_open.cpp — the opening sequence of a session's user database.
 #include "engine/storage/user_database_open.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 #include <system_error>
 
 #include "engine/storage/model_database.h"
 #include "engine/storage/user_data.h"
 #include "engine/storage/user_files.h"
+#include "shared/scratch_file.h"
 
 namespace quillmark {
 namespace {
@@ -27,24 +25,6 @@ void removeScratchFile(const std::string& path) {
   ::unlink((path + "-journal").c_str());
 }
 
-// Makes a private (0600) empty file beside `path` under a fresh name; the mode
-// is set again in case the umask took owner bits.
-Result<std::string> createScratchFile(const std::string& path) {
-  std::string parent = std::filesystem::path(path).parent_path().string();
-  if (parent.empty()) parent = ".";
-  std::string name = parent + "/.quillmark-new-XXXXXX";
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return openErrorFromIo(lastSystemError());
-  const bool ok = fcntl(fd, F_SETFD, FD_CLOEXEC) == 0 && fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-  const std::error_code error = ok ? std::error_code{} : lastSystemError();
-  ::close(fd);
-  if (!ok) {
-    removeScratchFile(name);
-    return openErrorFromIo(error);
-  }
-  return name;
-}
-
 Result<void> writeNewSchema(const std::string& path) {
   auto connection = SqliteConnection::open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
   if (!connection) return openErrorFromSqlite(std::move(connection).error());
@@ -56,15 +36,16 @@ Result<void> writeNewSchema(const std::string& path) {
 // naming a file without its schema. False when another opener's file got
 // there first; the caller then opens that one as an existing database.
 Result<bool> createDatabaseFile(const std::string& path) {
-  auto scratch = createScratchFile(path);
-  if (!scratch) return std::move(scratch).error();
-  if (auto schema = writeNewSchema(*scratch); !schema) {
-    removeScratchFile(*scratch);
+  std::error_code scratchError;
+  const std::string scratch = createScratchFileBeside(path, ".quillmark-new-", scratchError);
+  if (scratchError) return openErrorFromIo(scratchError);
+  if (auto schema = writeNewSchema(scratch); !schema) {
+    removeScratchFile(scratch);
     return std::move(schema).error();
   }
-  const bool linked = ::link(scratch->c_str(), path.c_str()) == 0;
+  const bool linked = ::link(scratch.c_str(), path.c_str()) == 0;
   const int linkErrno = errno;
-  removeScratchFile(*scratch);
+  removeScratchFile(scratch);
   if (linked) return true;
   if (linkErrno == EEXIST) return false;
   return openErrorFromIo({linkErrno, std::generic_category()});
