@@ -1,8 +1,7 @@
 // entry_guard.cpp — reporting a fault caught at an addon entry point.
 #include "frontend/entry_guard.h"
 
-#include <fcitx-utils/log.h>
-
+#include "frontend/config/log_category.h"
 #include "shared/utf8.h"
 
 namespace tinkle::frontend {
@@ -10,7 +9,7 @@ namespace tinkle::frontend {
 void reportEntryFault(FcitxState* state, std::string_view what) noexcept {
   try {
     const std::string message = quillmark::toValidUtf8(what);
-    FCITX_WARN() << "marigold-tinkle: " << message;
+    TINKLE_WARN() << "marigold-tinkle: " << message;
     if (state == nullptr) return;
     state->applying = false;
     state->status = message;

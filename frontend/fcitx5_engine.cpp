@@ -1,6 +1,5 @@
 // fcitx5_engine.cpp — the Fcitx 5 addon: its factory, the input-method engine with
 // one FcitxState per input context, and the two event watchers.
-#include <fcitx-utils/log.h>
 #include <fcitx/addonfactory.h>
 #include <fcitx/addoninstance.h>
 #include <fcitx/addonmanager.h>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "frontend/config/config_file.h"
+#include "frontend/config/log_category.h"
 #include "frontend/config/session_options.h"
 #include "frontend/config/settings_mapping.h"
 #include "frontend/config/tinkle_config.h"
@@ -50,8 +50,8 @@ SharedDictionaries loadDictionaries() {
 std::unique_ptr<tinkle::linux_ime::FontCoverageFilter> probeFonts() {
   std::unique_ptr<tinkle::linux_ime::FontCoverageFilter> coverage = keepFontCoverage();
   if (!canDrawTraditionalChinese(coverage.get())) {
-    FCITX_WARN() << "No installed font can draw Traditional Chinese, so no Chinese candidates can be shown; "
-                    "install one such as fonts-noto-cjk or fonts-arphic-uming";
+    TINKLE_WARN() << "No installed font can draw Traditional Chinese, so no Chinese candidates can be shown; "
+                     "install one such as fonts-noto-cjk or fonts-arphic-uming";
   }
   return coverage;
 }

@@ -1,11 +1,10 @@
 // session_setup.cpp — per-context session configuration and lazy session creation.
 #include "frontend/session_setup.h"
 
-#include <fcitx-utils/log.h>
-
 #include <exception>
 #include <stdexcept>
 
+#include "frontend/config/log_category.h"
 #include "frontend/config/session_options.h"
 #include "frontend/config/tinkle_config.h"
 #include "frontend/data_directory.h"
@@ -69,10 +68,10 @@ void createSessionIfDue(FcitxState& state) {
     state.associatedList.clear();
     state.status.clear();
     ++state.panelSerial;
-    FCITX_INFO() << "Tinkle active core: Quillmark";
+    TINKLE_DEBUG() << "Tinkle active core: Quillmark";
   } catch (const std::exception& error) {
     state.status = std::string("Quillmark 無法啟用：") + error.what();
-    FCITX_WARN() << state.status;
+    TINKLE_WARN() << state.status;
   }
 }
 

@@ -3,8 +3,9 @@
 
 #include <fcitx-config/iniparser.h>
 #include <fcitx-config/rawconfig.h>
-#include <fcitx-utils/log.h>
 #include <fcitx-utils/standardpath.h>
+
+#include "frontend/config/log_category.h"
 
 namespace tinkle::frontend {
 
@@ -17,7 +18,7 @@ void reloadOptions(TinkleConfig& options) {
 
 bool saveOptions(const TinkleConfig& options) {
   if (fcitx::safeSaveAsIni(options, fcitx::StandardPath::Type::PkgConfig, kConfigFile)) return true;
-  FCITX_WARN() << "Failed to save " << kConfigFile;
+  TINKLE_WARN() << "Failed to save " << kConfigFile;
   return false;
 }
 

@@ -2,6 +2,7 @@
 // failure, the configuration tool, and the panel's layout and click behaviours.
 #include <fcitx-config/rawconfig.h>
 #include <fcitx-utils/key.h>
+#include <fcitx-utils/log.h>
 #include <fcitx/addonmanager.h>
 #include <fcitx/event.h>
 #include <fcitx/inputmethodengine.h>
@@ -11,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,27 @@ TEST(AddonSessions, AFailedSessionIsRetriedOnlyAfterAnOptionChange) {
   harness.type("su3<Return>");
   EXPECT_EQ(harness.context().committed, "你");
   EXPECT_EQ(harness.auxDown(), "");
+}
+
+// Creating a session is routine: its line shows only when the addon's own category
+// is raised to debug.
+TEST(AddonSessions, TheActiveCoreLineIsADebugLineOfTheAddonsCategory) {
+  std::ostringstream log;
+  fcitx::Log::setLogStream(log);
+  AddonHarness harness;
+  harness.type("su3<Return>");
+  fcitx::Log::setLogRule("marigold-tinkle=5");
+  harness.reloadOptions("[SmartMandarin]\nUseBigrams=False\n");
+  harness.type("su3<Return>");  // a second session
+  fcitx::Log::setLogRule("");
+  fcitx::Log::setLogStream(std::cerr);
+  EXPECT_EQ(harness.context().committed, "你你");
+  std::istringstream lines(log.str());
+  Words coreLines;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("] Tinkle active core: Quillmark") != std::string::npos) coreLines.push_back(line.substr(0, 1));
+  }
+  EXPECT_EQ(coreLines, Words{"D"}) << log.str();
 }
 
 TEST(AddonSessions, TheConfigurationToolChangesTypingAndTheFile) {

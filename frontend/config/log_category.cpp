@@ -1,0 +1,8 @@
+// log_category.cpp — the one definition of the addon's log category.
+#include "frontend/config/log_category.h"
+
+namespace tinkle::frontend {
+
+FCITX_DEFINE_LOG_CATEGORY(tinkleLog, "marigold-tinkle");
+
+}  // namespace tinkle::frontend
