@@ -72,10 +72,10 @@ std::size_t pageCount(std::size_t candidates, std::size_t pageSize) {
 
 }  // namespace
 
-InputSessionState::InputSessionState(SessionConfig config, std::shared_ptr<const CandidateFilter> filter)
-    : config(std::move(config)),
-      smart(std::move(filter), this->config.layout),
-      traditionalComposer(this->config.layout) {}
+InputSessionState::InputSessionState(SessionConfig sessionConfig, std::shared_ptr<const CandidateFilter> filter)
+    : config(std::move(sessionConfig)),
+      smart(std::move(filter), config.layout),
+      traditionalComposer(config.layout) {}
 
 // ---- Composition ----
 

@@ -36,7 +36,7 @@ namespace quillmark {
 struct InputSessionState {
   // A fresh state: nothing composed, no candidates, empty user data, and a
   // Smart composition whose walker asks `filter`.
-  InputSessionState(SessionConfig config, std::shared_ptr<const CandidateFilter> filter);
+  InputSessionState(SessionConfig sessionConfig, std::shared_ptr<const CandidateFilter> filter);
 
   SessionConfig config;
   bool english = false;    // typed characters are committed as typed

@@ -123,12 +123,12 @@ class KeyedRecords {
 
 // The user data being changed: its four lists behind their indexes, and the counters.
 struct ChangingUserData {
-  explicit ChangingUserData(UserData& data)
-      : data(data),
-        phrases(data.phrases, phraseKey),
-        overrides(data.overrides, overrideKey),
-        bigrams(data.bigrams, bigramKey),
-        table(data.table, tableKey) {}
+  explicit ChangingUserData(UserData& userData)
+      : data(userData),
+        phrases(userData.phrases, phraseKey),
+        overrides(userData.overrides, overrideKey),
+        bigrams(userData.bigrams, bigramKey),
+        table(userData.table, tableKey) {}
 
   void finish() {
     phrases.finish();
