@@ -352,7 +352,7 @@ JsonResult<std::size_t> InputOperation::typeFromJson(JsonReader& reader) { retur
 
 JsonResult<InputOperation> InputOperation::fromJson(std::string_view text) {
   return readTaggedText(text, kRequestShape,
-                        [](std::size_t kind, JsonValue&& held) { return kKindReaders[kind](std::move(held)); });
+                        [](std::size_t tag, JsonValue&& held) { return kKindReaders[tag](std::move(held)); });
 }
 
 }  // namespace quillmark
