@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "frontend/config/option_choices.h"
 #include "frontend/config/tinkle_config.h"
 #include "frontend/input_panel.h"
 #include "frontend/key_input.h"
@@ -24,6 +25,14 @@ constexpr std::string_view kShiftedDigits = "!@#$%^&*(";
 bool isShiftSpace(const KeyInput& input) {
   return input.kind == KeyKind::Space &&
          (input.modifiers == linux_ime::kShiftModifier || (input.modifiers == 0 && input.shift));
+}
+
+fcitx::CandidateLayoutHint layoutHintFor(CandidateWindowStyle style) {
+  switch (style) {
+    case CandidateWindowStyle::Vertical: return fcitx::CandidateLayoutHint::Vertical;
+    case CandidateWindowStyle::Horizontal: return fcitx::CandidateLayoutHint::Horizontal;
+  }
+  return fcitx::CandidateLayoutHint::Vertical;
 }
 
 // English mode types nothing itself unless full width is on.
@@ -79,8 +88,7 @@ void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfi
   if (!classified) return;
   KeyInput& input = *classified;
 
-  state.layoutHint = *options.candidateWindowStyle == "Horizontal" ? fcitx::CandidateLayoutHint::Horizontal
-                                                                   : fcitx::CandidateLayoutHint::Vertical;
+  state.layoutHint = layoutHintFor(candidateWindowStyleOf(*options.candidateWindowStyle));
   state.traditionalToSimplified = *options.traditionalToSimplified;
   // One beep per failing key: its release never beeps.
   const bool soundOn = *options.playSoundOnTypingError && !input.release;
@@ -121,7 +129,7 @@ void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfi
   }
 
   if (ic->capabilityFlags().testAny(fcitx::CapabilityFlag::PasswordOrSensitive)) state.associatedList.clear();
-  const bool phonetic = state.session->config().method == 0;
+  const bool phonetic = state.session->config().method == linux_ime::SessionMethod::Phonetic;
   if (phonetic) lowerCaseLetterForPhonetic(input);
   if (state.associatedList.empty() && phonetic && !state.session->view().displayedCandidates.empty()) {
     angleBracketToPaging(input);

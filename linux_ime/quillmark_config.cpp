@@ -8,20 +8,29 @@ namespace tinkle::linux_ime {
 namespace {
 
 const char* methodName(const QuillmarkConfig& config) {
-  if (config.method == 1) return "cangjie";
-  if (config.method == 2) return "simplex";
-  return config.method == 0 && config.smart ? "smart" : "traditional";
+  switch (config.method) {
+    case SessionMethod::Phonetic: return config.smart ? "smart" : "traditional";
+    case SessionMethod::Cangjie: return "cangjie";
+    case SessionMethod::Simplex: return "simplex";
+  }
+  return "traditional";  // a value outside the enumeration, which only a cast can make
 }
 
-const char* layoutName(int layout) {
+const char* layoutName(BopomofoLayout layout) {
   switch (layout) {
-    case 0: return "standard";
-    case 1: return "eten";
-    case 2: return "eten26";
-    case 3: return "hsu";
-    case 4: return "hanyu_pinyin";
-    default: throw std::runtime_error("Unsupported Bopomofo layout");
+    case BopomofoLayout::Standard: return "standard";
+    case BopomofoLayout::Eten: return "eten";
+    case BopomofoLayout::Eten26: return "eten26";
+    case BopomofoLayout::Hsu: return "hsu";
+    case BopomofoLayout::HanyuPinyin: return "hanyu_pinyin";
   }
+  throw std::runtime_error("Unsupported Bopomofo layout");
+}
+
+// The table method whose selection keys and learning switch the session uses; the
+// phonetic method sends Cangjie's keys.
+const TableMethodConfig& activeTable(const QuillmarkConfig& config) {
+  return config.method == SessionMethod::Simplex ? config.simplex : config.cangjie;
 }
 
 void addWildcard(json_object* object, const char* key, const std::string& wildcard) {
@@ -69,15 +78,14 @@ JsonObject tableOptionsJson(const TableMethodConfig& table, bool prefixAllowed) 
 }
 
 JsonObject sessionConfigJson(const QuillmarkConfig& config, const std::string& userDatabase) {
-  const bool smartPhonetic = config.method == 0 && config.smart;
+  const bool smartPhonetic = config.smartPhonetic();
   JsonObject object = newJsonObject();
   addString(object.get(), "method", methodName(config));
   addString(object.get(), "profile", "desktop");
   addString(object.get(), "layout", layoutName(config.layout));
   addString(object.get(), "user_database", userDatabase);
   addString(object.get(), "traditional_selection_keys", config.traditionalSelectionKeys);
-  addString(object.get(), "table_selection_keys",
-            config.method == 2 ? config.simplex.selectionKeys : config.cangjie.selectionKeys);
+  addString(object.get(), "table_selection_keys", activeTable(config).selectionKeys);
 
   JsonObject behaviors = newJsonObject();
   addBool(behaviors.get(), "ignore_caps_lock_in_chinese", config.ignoreCapsLockInChinese);
@@ -88,10 +96,8 @@ JsonObject sessionConfigJson(const QuillmarkConfig& config, const std::string& u
   addBool(learning.get(), "user_phrases", config.learnUserPhrases);
   addBool(learning.get(), "candidate_overrides", smartPhonetic && config.learnCandidateOverrides);
   addBool(learning.get(), "bigrams", smartPhonetic && config.learnBigrams);
-  const bool tableLearning = config.method == 1   ? config.cangjie.learnSelection
-                             : config.method == 2 ? config.simplex.learnSelection
-                                                  : false;
-  addBool(learning.get(), "table_learning", tableLearning);
+  addBool(learning.get(), "table_learning",
+          config.method != SessionMethod::Phonetic && activeTable(config).learnSelection);
   addObject(object.get(), "learning", std::move(learning));
 
   JsonObject smart = newJsonObject();

@@ -30,10 +30,16 @@ struct TableMethodConfig {
 // The Simplex defaults.
 TableMethodConfig defaultSimplexConfig();
 
+// The input method a session runs; the phonetic one has a Smart and a Traditional mode.
+enum class SessionMethod : int { Phonetic = 0, Cangjie = 1, Simplex = 2 };
+
+// The phonetic keyboard layouts, numbered in the order the layout option lists them.
+enum class BopomofoLayout : int { Standard = 0, Eten = 1, Eten26 = 2, Hsu = 3, HanyuPinyin = 4 };
+
 struct QuillmarkConfig {
-  int method = 0;  // 0 phonetic, 1 Cangjie, 2 Simplex
-  bool smart = true;
-  int layout = 0;  // 0 Standard, 1 ETen, 2 ETen26, 3 Hsu, 4 Hanyu Pinyin
+  SessionMethod method = SessionMethod::Phonetic;
+  bool smart = true;  // phonetic method only: Smart (true) or Traditional mode
+  BopomofoLayout layout = BopomofoLayout::Standard;
   bool spaceOpensCandidates = false;
   bool candidateCursorAtEnd = false;
   bool clearComposingWithEscape = false;
@@ -53,6 +59,9 @@ struct QuillmarkConfig {
   bool big5HkscsOnly = false;  // not sent; the client's own candidate test
 
   bool operator==(const QuillmarkConfig&) const = default;
+
+  // The phonetic method in its Smart mode.
+  bool smartPhonetic() const noexcept { return method == SessionMethod::Phonetic && smart; }
 };
 
 // One table method's options as the engine reads them; "prefix" is false unless
@@ -61,7 +70,7 @@ JsonObject tableOptionsJson(const TableMethodConfig& table, bool prefixAllowed);
 
 // The engine's session configuration for `config` with the user database at
 // `userDatabase`. Throws std::runtime_error("Unsupported Bopomofo layout") for a
-// layout outside 0..4, and std::length_error as tableOptionsJson does.
+// layout outside the enumeration, and std::length_error as tableOptionsJson does.
 JsonObject sessionConfigJson(const QuillmarkConfig& config, const std::string& userDatabase);
 
 // Where the user database lives when the host names none: MARIGOLD_TINKLE_QUILLMARK_USER_DB

@@ -152,7 +152,9 @@ class QuillmarkSession::Impl {
 
   bool accepts(const std::string& text) const {
     try {
-      if (config.method == 0 && config.big5HkscsOnly && !isBig5HkscsEncodable(text)) return false;
+      if (config.method == SessionMethod::Phonetic && config.big5HkscsOnly && !isBig5HkscsEncodable(text)) {
+        return false;
+      }
       return candidateFilter ? candidateFilter(text) : false;
     } catch (...) {
       return false;
@@ -229,7 +231,7 @@ SessionView QuillmarkSession::selectCandidate(std::size_t index) {
 }
 
 SessionView QuillmarkSession::openCandidatesAt(std::size_t cursor) {
-  if (impl_->config.method != 0 || !impl_->config.smart) return impl_->view;
+  if (!impl_->config.smartPhonetic()) return impl_->view;
   try {
     const std::optional<std::size_t> index = candidateIndexAt(impl_->lastResult, cursor);
     if (index) return impl_->send(openCandidatesRequest(*index));

@@ -33,8 +33,11 @@ std::string selectionLabels(const QuillmarkConfig& config) {
   auto table = [](const TableMethodConfig& t) {
     return t.spaceAsFirstSelectionKey ? " " + t.selectionKeys : t.selectionKeys;
   };
-  if (config.method == 1) return table(config.cangjie);
-  if (config.method == 2) return table(config.simplex);
+  switch (config.method) {
+    case SessionMethod::Cangjie: return table(config.cangjie);
+    case SessionMethod::Simplex: return table(config.simplex);
+    case SessionMethod::Phonetic: break;
+  }
   return config.smart ? config.candidateSelectionKeys : config.traditionalSelectionKeys;
 }
 

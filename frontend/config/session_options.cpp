@@ -2,23 +2,18 @@
 #include "frontend/config/session_options.h"
 
 #include <cstdint>
-#include <iterator>
+
+#include "frontend/config/option_choices.h"
 
 namespace tinkle::frontend {
 namespace {
 
-int methodOf(std::string_view inputMethod) {
-  if (inputMethod == kCangjieInputMethod) return 1;
-  if (inputMethod == kSimplexInputMethod) return 2;
-  return 0;
-}
+using linux_ime::SessionMethod;
 
-// The choices are listed in the engine's numbering; anything else is Standard (0).
-int layoutOf(const std::string& layout) {
-  for (int index = 0; index < static_cast<int>(std::size(kBopomofoLayouts)); ++index) {
-    if (layout == kBopomofoLayouts[index].value) return index;
-  }
-  return 0;
+SessionMethod methodOf(std::string_view inputMethod) {
+  if (inputMethod == kCangjieInputMethod) return SessionMethod::Cangjie;
+  if (inputMethod == kSimplexInputMethod) return SessionMethod::Simplex;
+  return SessionMethod::Phonetic;
 }
 
 // Widened with its sign, as the engine's sizes are; the options' ranges keep it positive.
@@ -48,8 +43,9 @@ linux_ime::QuillmarkConfig quillmarkConfigFromOptions(const TinkleConfig& option
   const SmartMandarinConfig& smart = *options.smartMandarin;
   linux_ime::QuillmarkConfig config;
   config.method = methodOf(inputMethod);
-  config.smart = config.method == 0 && *options.bopomofoMode != "Traditional";
-  config.layout = layoutOf(*options.bopomofoLayout);
+  config.smart =
+      config.method == SessionMethod::Phonetic && bopomofoModeOf(*options.bopomofoMode) == BopomofoMode::Smart;
+  config.layout = bopomofoLayoutOf(*options.bopomofoLayout);
   config.spaceOpensCandidates = *smart.showCandidateListWithSpace;
   config.candidateCursorAtEnd = *smart.candidateCursorAtEndOfTargetBlock;
   config.clearComposingWithEscape = *smart.clearComposingTextWithEsc;

@@ -13,8 +13,8 @@ inline constexpr std::string_view kBopomofoInputMethod = "marigold-tinkle-bopomo
 inline constexpr std::string_view kCangjieInputMethod = "marigold-tinkle-cangjie";
 inline constexpr std::string_view kSimplexInputMethod = "marigold-tinkle-simplex";
 
-// Method 1 for Cangjie, 2 for Simplex and phonetic for any other name; Smart unless
-// the mode is exactly "Traditional"; an unknown layout text means Standard. Both
+// Cangjie and Simplex by their names, phonetic for any other name; Smart unless the
+// mode is exactly "Traditional"; an unknown layout text means Standard. Both
 // table sections are filled whatever the method. The enabled phrase collections
 // are a separate list: enabledCollections(*options.associatedPhrases).
 linux_ime::QuillmarkConfig quillmarkConfigFromOptions(const TinkleConfig& options, std::string_view inputMethod);

@@ -28,9 +28,9 @@ struct ChoiceAnnotation {
   void dumpDescription(fcitx::RawConfig& config) const { describeChoices(config, Choices); }
 };
 
+// The first three lists are in the order of their enumerators (option_choices.h).
 inline constexpr Choice kCandidateWindowStyles[] = {{"Vertical", "直式"}, {"Horizontal", "橫式"}};
 inline constexpr Choice kBopomofoModes[] = {{"Smart", "雲梯注音"}, {"Traditional", "傳統注音"}};
-// In the order of the engine's layout numbers.
 inline constexpr Choice kBopomofoLayouts[] = {{"Standard", "標準"},
                                               {"ETen", "倚天"},
                                               {"ETen26", "倚天 26 鍵"},

@@ -21,7 +21,7 @@ const std::string kDataDir = TINKLE_REAL_DATA_DIR;
 
 class RealDataTest : public ::testing::Test {
  protected:
-  std::unique_ptr<QuillmarkSession> open(int method) {
+  std::unique_ptr<QuillmarkSession> open(SessionMethod method) {
     QuillmarkConfig config;
     config.method = method;
     return std::make_unique<QuillmarkSession>(kDataDir + "/smart-mandarin.db", dir_.file("quillmark-user.db"), config,
@@ -43,7 +43,7 @@ TEST_F(RealDataTest, SmartModeConvertsStandardLayoutKeys) {
       {"5k4g4u ek4cp3cl32k7jp4wu6", "這是一個很好的問題"},     // ㄓㄜˋ ㄕˋ ㄧ ㄍㄜˋ ㄏㄣˇ ㄏㄠˇ ㄉㄜ˙ ㄨㄣˋ ㄊㄧˊ
       {"ji3vu;3ul4ck u 1o d8 zo ", "我想要喝一杯咖啡"},        // ㄨㄛˇ ㄒㄧㄤˇ ㄧㄠˋ ㄏㄜ ㄧ ㄅㄟ ㄎㄚ ㄈㄟ
   };
-  auto session = open(0);
+  auto session = open(SessionMethod::Phonetic);
   KeyInput enter;
   enter.kind = KeyKind::Return;
   for (const Case& c : cases) {
@@ -55,13 +55,15 @@ TEST_F(RealDataTest, SmartModeConvertsStandardLayoutKeys) {
 
 TEST_F(RealDataTest, TableMethodsCommitCommonCharacters) {
   struct Case {
-    int method;
+    SessionMethod method;
     std::string_view keys;
     std::string_view text;
   };
   const Case cases[] = {
-      {1, "wirm ", "國"}, {1, "ab ", "明"}, {1, "o ", "人"}, {1, "l ", "中"},
-      {2, "wm", "國"},    {2, "ab", "明"},  {2, "o ", "人"}, {2, "l ", "中"},
+      {SessionMethod::Cangjie, "wirm ", "國"}, {SessionMethod::Cangjie, "ab ", "明"},
+      {SessionMethod::Cangjie, "o ", "人"},    {SessionMethod::Cangjie, "l ", "中"},
+      {SessionMethod::Simplex, "wm", "國"},    {SessionMethod::Simplex, "ab", "明"},
+      {SessionMethod::Simplex, "o ", "人"},    {SessionMethod::Simplex, "l ", "中"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -40,7 +40,7 @@ TEST(QuillmarkConfigJson, DefaultsAreSentInOrder) {
 TEST(QuillmarkConfigJson, MethodDecidesNameLearningAndTableKeys) {
   QuillmarkConfig traditional;
   traditional.smart = false;
-  traditional.layout = 4;
+  traditional.layout = BopomofoLayout::HanyuPinyin;
   JsonObject json = sessionConfigJson(traditional, "u.db");
   json_object* object = json.get();
   auto text = [](json_object* o, const char* key) {
@@ -54,7 +54,7 @@ TEST(QuillmarkConfigJson, MethodDecidesNameLearningAndTableKeys) {
             R"({"user_phrases":true,"candidate_overrides":false,"bigrams":false,"table_learning":false})");
 
   QuillmarkConfig simplex;
-  simplex.method = 2;
+  simplex.method = SessionMethod::Simplex;
   simplex.simplex.selectionKeys = "asdfghjkl";
   simplex.simplex.learnSelection = true;
   simplex.simplex.prefix = true;
@@ -69,7 +69,7 @@ TEST(QuillmarkConfigJson, MethodDecidesNameLearningAndTableKeys) {
   EXPECT_EQ(text(simplexJson, "prefix"), "false");
 
   QuillmarkConfig cangjie;
-  cangjie.method = 1;
+  cangjie.method = SessionMethod::Cangjie;
   cangjie.cangjie.realtime = true;
   cangjie.cangjie.prefix = true;
   cangjie.cangjie.learnSelection = true;
@@ -86,7 +86,7 @@ TEST(QuillmarkConfigJson, MethodDecidesNameLearningAndTableKeys) {
 TEST(QuillmarkConfigJson, RefusesWhatCannotBeSent) {
   for (int layout : {5, -1}) {
     QuillmarkConfig config;
-    config.layout = layout;
+    config.layout = static_cast<BopomofoLayout>(layout);
     try {
       (void)sessionConfigJson(config, "u.db");
       ADD_FAILURE() << layout;

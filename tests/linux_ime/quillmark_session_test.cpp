@@ -201,7 +201,7 @@ TEST_F(QuillmarkSessionTest, FailuresBecomeErrorViewsAndResetsDecideRetirement) 
 
 TEST_F(QuillmarkSessionTest, OpenCandidatesOnlyInSmartMode) {
   QuillmarkConfig cangjie;
-  cangjie.method = 1;
+  cangjie.method = SessionMethod::Cangjie;
   auto table = open(cangjie);
   const SessionView unchanged = table->openCandidatesAt(0);
   EXPECT_FALSE(unchanged.handled || unchanged.valid || unchanged.beep);
@@ -230,7 +230,7 @@ TEST_F(QuillmarkSessionTest, CandidateTest) {
   EXPECT_TRUE(phonetic->acceptsCandidate("中"));
   EXPECT_EQ(asked, 1);
 
-  big5.method = 1;
+  big5.method = SessionMethod::Cangjie;
   auto cangjie = open(big5, counting);
   EXPECT_TRUE(cangjie->acceptsCandidate("\xF0\x9F\x98\x80"));
 

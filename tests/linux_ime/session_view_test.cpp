@@ -129,7 +129,7 @@ TEST(SessionView, MarkedRangeAndFeedback) {
 
 TEST(SessionView, LabelsFollowTheMethod) {
   QuillmarkConfig cangjie;
-  cangjie.method = 1;
+  cangjie.method = SessionMethod::Cangjie;
   cangjie.cangjie.spaceAsFirstSelectionKey = true;
   EXPECT_EQ(parseSessionSnapshot(kSnapshot, cangjie).view.selectionKeyLabels, " 12345678");
   QuillmarkConfig traditional;
