@@ -40,6 +40,27 @@ Result<void> requireColumn(const SqliteStatement& row, int column) {
   return {};
 }
 
+// An SQLite URI naming the file at the absolute `path` as immutable. The model
+// never changes while it is in use, so SQLite may skip its file locks and change
+// checks, which it would otherwise repeat for every transaction.
+std::string immutableUri(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                       byte == '/' || byte == '-' || byte == '.' || byte == '_' || byte == '~';
+    if (plain) {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
 }  // namespace
 
 std::string_view cinTableName(CinTable table) {
@@ -63,7 +84,8 @@ Result<ModelDatabase> ModelDatabase::open(std::string_view path) {
   const fs::path canonical = fs::canonical(given, ec);
   if (ec) return openErrorFromIo(ec);
 
-  auto connection = SqliteConnection::open(canonical.string(), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+  auto connection =
+      SqliteConnection::open(immutableUri(canonical.string()), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
   if (!connection) return openErrorFromSqlite(std::move(connection).error());
   auto readOnly = connection->mainIsReadOnly();
   if (!readOnly) return openErrorFromSqlite(std::move(readOnly).error());

@@ -25,8 +25,9 @@ std::string_view cinTableName(CinTable table);
 class ModelDatabase {
  public:
   // Opens the model file at `path`: the file must exist and be a regular file;
-  // it is opened by its canonical path read-only and without the connection
-  // mutex, confirmed read-only, set to "PRAGMA query_only = ON;" and checked.
+  // it is opened by its canonical path read-only, as an immutable file and
+  // without the connection mutex, confirmed read-only, set to
+  // "PRAGMA query_only = ON;" and checked.
   // Missing files and SQLite failures are OpenModel; a path naming anything
   // but a regular file is InvalidInput; schema faults come from checkModelSchema.
   static Result<ModelDatabase> open(std::string_view path);

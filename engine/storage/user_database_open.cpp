@@ -59,6 +59,8 @@ Result<void> examineExistingFile(const std::string& path) {
   if (!S_ISREG(status.st_mode)) return EngineError::invalidInput("user database must be a regular file");
   auto source = openExistingForExamination(path);
   if (!source) return std::move(source).error();
+  // One read transaction: one file lock for all the checks, not one per statement.
+  SqliteReadTransaction examination(*source);
   if (auto refused = rejectModelDatabase(*source); !refused) return refused;
   if (auto verified = verifyUserSchema(*source); !verified) return verified;
   if (auto loaded = loadUserData(*source); !loaded) return std::move(loaded).error();
@@ -89,8 +91,11 @@ Result<SqliteConnection> openWritable(const std::string& canonicalUser) {
   if (auto busy = connection->setBusyTimeout(kUserWriteBusyTimeoutMs); !busy) {
     return queryErrorFromSqlite(std::move(busy).error());
   }
-  if (auto verified = verifyUserSchema(*connection); !verified) return std::move(verified).error();
-  if (auto loaded = loadUserData(*connection); !loaded) return std::move(loaded).error();
+  {
+    SqliteReadTransaction checks(*connection);
+    if (auto verified = verifyUserSchema(*connection); !verified) return std::move(verified).error();
+    if (auto loaded = loadUserData(*connection); !loaded) return std::move(loaded).error();
+  }
   return std::move(*connection);
 }
 

@@ -32,6 +32,14 @@ std::vector<std::string> segmentTexts(const quillmark::SmartWalker& walker) {
   return texts;
 }
 
+quillmark::SqliteConnection& WalkerTest::model(std::string_view edit) {
+  auto opened =
+      quillmark::SqliteConnection::open(buildTestModel(dir_, edit), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+  if (!opened) throw std::runtime_error(opened.error().message);
+  changeable_.emplace(std::move(*opened));
+  return *(model_conn_ = &*changeable_);
+}
+
 void WalkerTest::alterModel(std::string_view sql) {
   sqlite3* raw = nullptr;
   const std::string path = dir_.file("smart-mandarin.db");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +30,10 @@ std::vector<std::string> segmentTexts(const quillmark::SmartWalker& walker);
 
 class WalkerTest : public ModelTest {
  protected:
-  // Opens the model with `edit` applied and returns its connection.
-  quillmark::SqliteConnection& model(std::string_view edit = {}) { return *(model_conn_ = &open(edit)); }
+  // Opens the model with `edit` applied and returns its connection: a plain
+  // read-only one, since these tests change the model under an open walker,
+  // which the immutable connection of ModelDatabase::open need not notice.
+  quillmark::SqliteConnection& model(std::string_view edit = {});
 
   // Runs `sql` on the model file through a separate read-write connection, so
   // that the walker's read-only connection sees the change (or the failure a
@@ -41,6 +44,9 @@ class WalkerTest : public ModelTest {
   void insertAll(quillmark::SmartWalker& walker, const std::vector<std::string>& readings);
 
   quillmark::SqliteConnection* model_conn_ = nullptr;
+
+ private:
+  std::optional<quillmark::SqliteConnection> changeable_;
 };
 
 }  // namespace tinkle::test_support

@@ -219,7 +219,8 @@ TEST(FfiDatabaseFaults, ModelFaultsAreReportedByKind) {
     ASSERT_EQ(quillmark_database_open(path.data(), path.size(), &opened), QUILLMARK_OK) << lastError();
     database.reset(opened);
   }
-  // Another writer drops a table under the open handle.
+  // Another writer drops a table under the open handle. The model is opened as an
+  // immutable file, so SQLite keeps its schema and finds the table's pages gone.
   tinkle::test_support::runSql(path, "DROP TABLE \"Generic-simplex-cin\";");
   struct Case {
     const char* name;
@@ -235,7 +236,7 @@ TEST(FfiDatabaseFaults, ModelFaultsAreReportedByKind) {
        [](quillmark_database* d, quillmark_result** r) { return quillmark_database_query(d, 4, "GK", 2, r); }, 4,
        "invalid model data: current must contain SQLite TEXT"},
       {"simplex", [](quillmark_database* d, quillmark_result** r) { return quillmark_database_query(d, 3, "a", 1, r); },
-       3, "model query failed: no such table: Generic-simplex-cin"},
+       3, "model query failed: database disk image is malformed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/model_fixture.h"
@@ -43,6 +45,27 @@ TEST(ModelDatabase, OpensThroughASymbolicLink) {
   ASSERT_EQ(symlink(model.c_str(), link.c_str()), 0);
   auto opened = ModelDatabase::open(link);
   EXPECT_TRUE(opened) << opened.error().toString();
+}
+
+// The model never changes while in use, so its connection takes no file lock:
+// a writer elsewhere is not held off by a reader's transaction. Characters that
+// mean something in an SQLite URI must still name the file.
+TEST(ModelDatabase, OpensAnyPathAsAnImmutableFileThatTakesNoLock) {
+  TempDir dir;
+  const std::string folder = dir.file("a %41?b#c d\xE6\xA8\xA1");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string path = folder + "/model.db";
+  ASSERT_EQ(rename(buildTestModel(dir).c_str(), path.c_str()), 0);
+  auto model = ModelDatabase::open(path);
+  ASSERT_TRUE(model) << model.error().toString();
+  EXPECT_EQ(std::string(sqlite3_db_filename(model->connection().handle(), "main")),
+            std::filesystem::canonical(path).string());
+
+  ASSERT_TRUE(model->connection().execute("BEGIN; SELECT count(*) FROM unigrams;"));
+  auto writer = SqliteConnection::open(path, SQLITE_OPEN_READWRITE);
+  ASSERT_TRUE(writer);
+  EXPECT_TRUE(writer->execute("BEGIN EXCLUSIVE; COMMIT;"));
+  EXPECT_TRUE(model->connection().execute("COMMIT"));
 }
 
 TEST(ModelDatabase, ReportsFilesThatCannotBeOpened) {
