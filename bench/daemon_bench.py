@@ -72,27 +72,44 @@ class Variant:
         return statistics.median(values) if values else None
 
 
-def addon_load_ms(log, addon):
-    """From the daemon's log: the time between the line before "Loaded addon <addon>"
-    and that line, which covers loading the library and creating the addon."""
-    stamp = re.compile(r"^[IDWEF](\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d+) ")
-    previous = None
+LOG_STAMP = re.compile(r"^[IDWEF](\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d+) ")
+
+
+def loaded_at(log, addon):
+    """From the daemon's log: when the line "Loaded addon <addon>" was written (the
+    daemon's local time, as datetime.now() gives it here), or None."""
     for line in log.splitlines():
-        found = stamp.match(line)
-        if not found:
-            continue
-        when = datetime.strptime(found.group(1), "%Y-%m-%d %H:%M:%S.%f")
-        if line.rstrip().endswith(f"Loaded addon {addon}") and previous is not None:
-            return (when - previous).total_seconds() * 1000
-        previous = when
+        found = LOG_STAMP.match(line)
+        if found and line.rstrip().endswith(f"Loaded addon {addon}"):
+            return datetime.strptime(found.group(1), "%Y-%m-%d %H:%M:%S.%f")
     return None
 
 
-def context(daemon, input_method):
+def context(daemon, input_method, focused=None):
+    """A new context of `input_method`; `focused` is called right before it is
+    focused, which activates the input method new contexts start in."""
     ic = daemon.create_context()
     ic.set_capability(fd.PREEDIT | fd.FORMATTED_PREEDIT)
+    if focused:
+        focused()
     ic.focus_in()
     ic.set_input_method(input_method)
+    return ic
+
+
+def first_activation(variant, daemon):
+    """The first context of a fresh daemon and its first key press. An addon loaded on
+    demand is loaded then; its load is timed from the focusing call to its log line."""
+    focusing = []
+    start = time.perf_counter()
+    ic = context(daemon, variant.input_method, lambda: focusing.append(datetime.now()))
+    ic.key("s")
+    variant.add("activation", (time.perf_counter() - start) * 1000)
+    ic.key("s", release=True)
+    addon = {fd.BOPOMOFO: "marigold-tinkle", CHEWING: "chewing"}.get(variant.input_method)
+    loaded = loaded_at(daemon.log(), addon) if addon else None
+    if loaded is not None:
+        variant.add("load", (loaded - focusing[0]).total_seconds() * 1000)
     return ic
 
 
@@ -156,13 +173,12 @@ def measure_once(variant, data_dir):
         if variant.input_method not in listed:
             raise RuntimeError(f"{variant.input_method} is not listed:\n" + daemon.log())
         variant.add("start", daemon.start_seconds * 1000)
-        if variant.addon is not None:  # the peer addon loads on demand, at its first use
-            variant.add("load", addon_load_ms(daemon.log(), "marigold-tinkle"))
         pid = daemon.pid
         time.sleep(0.5)
         variant.add("rss_idle", rss_mb(pid))
 
-        ic = context(daemon, variant.input_method)
+        ic = first_activation(variant, daemon)
+        clear(ic)
         measure_keys(variant, daemon, ic)
         keys = "".join(SYLLABLES)  # 10 syllables, 30 keys; Return after each sentence
         for index in range(200):
@@ -203,7 +219,8 @@ def cell(variant, *keys, unit="ms", digits=2):
 
 ROWS = [
     ("daemon start until the input method is listed", ("start",), "ms", 0),
-    ("the addon's own load", ("load",), "ms", 1),
+    ("first context and key of a fresh daemon", ("activation",), "ms", 1),
+    ("the addon's own load (at its first activation)", ("load",), "ms", 1),
     ("RSS idle / after 200 keys", ("rss_idle", "rss_200"), "MB", 1),
     (f"RSS with {CONTEXTS} input contexts / after they are destroyed", ("rss_contexts", "rss_destroyed"), "MB", 1),
     ("key press at 0 / 10 / 20 readings", ("press0", "press10", "press20"), "ms", 2),

@@ -15,6 +15,7 @@ packages=(
   libchewing3-data  # its Taiwan phrase dictionary: readings and word frequencies for the model
   fonts-dejavu-core
   python3 python3-gi dbus-daemon  # the real-client test: a DBus client of the daemon on a private bus
+  libglib2.0-bin  # gdbus: the daemon test asks the daemon for the addon's configuration
   xvfb xdotool fcitx5-frontend-gtk3 gir1.2-gtk-3.0  # ... and a GtkEntry under a headless X server
   rime-essay rime-data-terra-pinyin libcangjie2-data opencc libopencc1.1
   clang-14 libclang-rt-14-dev clang-format-14  # the clang and fuzz builds in CI; the format check

@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
 # Installs the addon from a build tree into a scratch root, starts the real fcitx5
-# daemon headless on it (no display, no D-Bus: every other addon disabled) and checks
-# its log: the addon loaded and Fcitx kept the three input methods of the profile;
-# then once more without fonts, where the addon warns that no Chinese can be drawn.
+# daemon headless on it (no display; a private session bus for its DBus module, every
+# other addon but the keyboard disabled) and checks its log: Fcitx kept the three
+# input methods of the profile without loading the addon, which it loads on demand;
+# asking for the addon's configuration then loads it. Once more without fonts, where
+# the addon warns that no Chinese can be drawn.
 # Usage: daemon_test.sh <build dir> [<unsanitized addon library>]
 set -euo pipefail
 build=$1
 plain=${2:-}
-command -v fcitx5 >/dev/null || { echo "fcitx5 is not installed"; exit 1; }
+for tool in fcitx5 dbus-daemon gdbus; do
+  command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }
+done
 
 scratch=$(mktemp -d)
 daemon=""
+bus=""
 cleanup() {
-  if [ -n "$daemon" ] && kill -0 "$daemon" 2>/dev/null; then kill -9 "$daemon" 2>/dev/null || true; fi
+  for pid in $daemon $bus; do
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -9 "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -53,23 +63,53 @@ Layout=
 0=Default
 PROFILE
 
-# Starts the daemon with extra environment settings, waits until it has checked its
-# input methods (at most 20 s), stops it by its pid and leaves its output in $1.
-run_daemon() {
+# A private session bus without service activation, so nothing else is started.
+cat >"$scratch/bus.conf" <<BUS
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$scratch/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+BUS
+dbus-daemon --nofork --config-file="$scratch/bus.conf" --print-address=1 >"$scratch/bus.address" 2>/dev/null &
+bus=$!
+for _ in $(seq 100); do [ -s "$scratch/bus.address" ] && break; sleep 0.1; done
+address=$(head -n1 "$scratch/bus.address")
+[ -n "$address" ] || { echo "dbus-daemon did not start"; exit 1; }
+
+# Starts the daemon with extra environment settings, waits until it has taken its bus
+# name (at most 20 s), which it does after checking its input methods, and leaves its
+# output in $1; the caller stops it with stop_daemon.
+start_daemon() {
   local log=$1
   shift
   env -i PATH="$PATH" HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/home/data" \
-    XDG_DATA_DIRS="$datadir:/usr/local/share:/usr/share" \
+    XDG_DATA_DIRS="$datadir:/usr/local/share:/usr/share" DBUS_SESSION_BUS_ADDRESS="$address" \
     FCITX_ADDON_DIRS="$(dirname "$library"):$(pkg-config --variable=libdir Fcitx5Core)/fcitx5" \
     MARIGOLD_TINKLE_DATA_DIR="$data" "$@" \
-    fcitx5 --disable=all --enable=marigold-tinkle </dev/null >"$log" 2>&1 &
+    fcitx5 --disable=all --enable=keyboard,dbus,marigold-tinkle </dev/null >"$log" 2>&1 &
   daemon=$!
   for _ in $(seq 200); do
-    grep -q "Couldn't find\|inputmethodmanager" "$log" 2>/dev/null && break
+    gdbus call --address "$address" --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+      --method org.freedesktop.DBus.NameHasOwner org.fcitx.Fcitx5 2>/dev/null | grep -q true && break
     kill -0 "$daemon" 2>/dev/null || break
     sleep 0.1
   done
-  sleep 0.5
+}
+
+# Asks the daemon for the addon's configuration, which loads an addon loaded on demand.
+ask_for_config() {
+  gdbus call --address "$address" --dest org.fcitx.Fcitx5 --object-path /controller \
+    --method org.fcitx.Fcitx.Controller1.GetConfig fcitx://config/addon/marigold-tinkle >/dev/null
+}
+
+# Stops the daemon by its pid; the addon's font probe ends before it exits.
+stop_daemon() {
   kill -TERM "$daemon" 2>/dev/null || true
   for _ in $(seq 50); do kill -0 "$daemon" 2>/dev/null || break; sleep 0.1; done
 }
@@ -79,7 +119,10 @@ expect() { grep -q "$2" "$1" || { echo "missing from the log: $2"; status=1; }; 
 refuse() { if grep -q "$2" "$1"; then echo "unexpected in the log: $2"; status=1; fi; }
 
 log=$scratch/fcitx5.log
-run_daemon "$log"
+start_daemon "$log"
+refuse "$log" "Loaded addon marigold-tinkle"
+ask_for_config || status=1
+stop_daemon
 expect "$log" "Loaded addon marigold-tinkle"
 refuse "$log" "Could not load addon marigold-tinkle"
 refuse "$log" "is not valid. Removed."
@@ -90,7 +133,9 @@ if [ $status -ne 0 ]; then cat "$log"; fi
 # Without any font the addon still loads, and says why no Chinese will show.
 printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' "$scratch/fontcache" >"$scratch/fonts.conf"
 nofont_log=$scratch/fcitx5-nofont.log
-run_daemon "$nofont_log" FONTCONFIG_FILE="$scratch/fonts.conf"
+start_daemon "$nofont_log" FONTCONFIG_FILE="$scratch/fonts.conf"
+ask_for_config || status=1
+stop_daemon
 expect "$nofont_log" "Loaded addon marigold-tinkle"
 expect "$nofont_log" "No installed font can draw Traditional Chinese"
 if [ $status -ne 0 ]; then cat "$nofont_log"; fi
