@@ -13,6 +13,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libchewing3-dev  # the peer engine the typing benchmarks compare with
   libchewing3-data  # its Taiwan phrase dictionary: readings and word frequencies for the model
+  # The zhuyin word-pair model (bigram.db, phrase_index.bin) for the model's bigrams, and
+  # the tool that dumps those Berkeley DB files as text. ibus-libzhuyin rather than
+  # fcitx5-zhuyin, which ships the same files but adds an input method to Fcitx itself.
+  ibus-libzhuyin db5.3-util
   fonts-dejavu-core
   python3 python3-gi dbus-daemon  # the real-client test: a DBus client of the daemon on a private bus
   libglib2.0-bin  # gdbus: the daemon test asks the daemon for the addon's configuration

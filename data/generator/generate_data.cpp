@@ -16,10 +16,13 @@
 #include "data/generator/simplified_table.h"
 #include "data/generator/taiwan_dictionary.h"
 #include "data/generator/taiwan_readings.h"
+#include "data/generator/taiwan_spellings.h"
 #include "data/generator/taiwan_vocabulary.h"
 #include "data/generator/traditional_characters.h"
 #include "data/generator/variant_table.h"
 #include "data/generator/word_list.h"
+#include "data/generator/word_pair_counts.h"
+#include "data/generator/word_pairs.h"
 
 namespace tinkle::data {
 namespace {
@@ -49,15 +52,19 @@ GenerationReport generateData(const SourcePaths& sources, const std::string& out
   addTaiwanVocabulary(words, taiwan, kTaiwanVocabularyWeight);
   Lexicon lexicon = readLexicon(sources.lexicon, taiwanVariants);
   applyTaiwanReadings(lexicon, taiwan);
+  const WordPairCounts pairCounts = readWordPairCounts(sources.wordPairIndex, sources.wordPairs, taiwanVariants);
   const CangjieSource cangjie = readCangjieSource(sources.cangjie, kCangjieVersion);
   const TraditionalCharacters charset(cangjie, toSimplified);
 
   LanguageModel language = buildLanguageModel(words, lexicon, charset);
+  preferTaiwanSpellings(language.unigrams, taiwan, toSimplified);
+  std::vector<BigramRow> bigrams = buildBigrams(pairCounts, language.unigrams, WordPairOptions{});
   CodeTables codes = buildCodeTables(cangjie, charset);
   const std::vector<PhraseCollection> collections = buildPhraseCollections(listWords, charset);
   std::vector<CinRow> bopomofo = std::move(language.bopomofo);
   for (CinRow& row : bopomofoPunctuation()) bopomofo.push_back(std::move(row));
   const ModelContent model{std::move(language.unigrams),
+                           std::move(bigrams),
                            std::move(bopomofo),
                            std::move(codes.cangjie),
                            std::move(codes.simplex),
@@ -77,7 +84,7 @@ GenerationReport generateData(const SourcePaths& sources, const std::string& out
 
   GenerationReport report;
   report.tableRows = {{"unigrams", model.unigrams.size()},
-                      {"bigrams", 0},
+                      {"bigrams", model.bigrams.size()},
                       {"Mandarin-bpmf-cin", model.bopomofo.size()},
                       {"Generic-cj-cin", model.cangjie.size()},
                       {"Generic-simplex-cin", model.simplex.size()},

@@ -17,6 +17,8 @@ struct SourcePaths {
   std::string toSimplified;    // OpenCC's Traditional-to-Simplified characters, as text
   std::string taiwanVariants;  // OpenCC's Taiwan variant characters, as text
   std::string taiwanDictionary;  // directory of the Taiwan phrase dictionary's two files
+  std::string wordPairIndex;     // the word-pair model's phrase index, as db_dump -p text
+  std::string wordPairs;         // the word-pair model's bigram database, as db_dump -p text
 };
 
 struct GenerationReport {

@@ -26,8 +26,8 @@ struct LanguageModel {
 // of shares is at least a tenth (else each character's likeliest one).
 // Lexicon phrases missing from the list, and every character of a kept word under its
 // reading in that word, get the smallest probability when the list gives them none.
-// The "*" row is ten times less probable than that. There is no bigram data, so every
-// backoff is 0.
+// The "*" row is ten times less probable than that. Every backoff is 0: word pairs
+// are scored as a lift over these probabilities (word_pairs.h).
 LanguageModel buildLanguageModel(const std::vector<WeightedWord>& words, const Lexicon& lexicon,
                                  const TraditionalCharacters& characters);
 

@@ -11,7 +11,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tinkle-data-generator --word-list FILE --lexicon FILE --cangjie FILE "
-    "--to-simplified FILE --taiwan-variants FILE --taiwan-dictionary DIRECTORY --output DIRECTORY\n";
+    "--to-simplified FILE --taiwan-variants FILE --taiwan-dictionary DIRECTORY --word-pair-index FILE "
+    "--word-pairs FILE --output DIRECTORY\n";
 
 }  // namespace
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
       {"--word-list", &sources.wordList},         {"--lexicon", &sources.lexicon},
       {"--cangjie", &sources.cangjie},             {"--to-simplified", &sources.toSimplified},
       {"--taiwan-variants", &sources.taiwanVariants}, {"--taiwan-dictionary", &sources.taiwanDictionary},
+      {"--word-pair-index", &sources.wordPairIndex},   {"--word-pairs", &sources.wordPairs},
       {"--output", &output}};
   for (int i = 1; i < argc; i += 2) {
     const auto option = options.find(argv[i]);

@@ -15,6 +15,13 @@ struct UnigramRow {
   double backoff = 0;
 };
 
+struct BigramRow {
+  std::string qstring;  // the previous word's reading key, a blank, the word's
+  std::string previous;
+  std::string current;
+  double probability = 0;
+};
+
 struct CinRow {
   std::string key;
   std::string value;
@@ -34,6 +41,7 @@ struct CollectionRow {
 
 struct ModelContent {
   std::vector<UnigramRow> unigrams;
+  std::vector<BigramRow> bigrams;
   std::vector<CinRow> bopomofo;
   std::vector<CinRow> cangjie;
   std::vector<CinRow> simplex;

@@ -104,6 +104,13 @@ void fill(Writer& writer, const ModelContent& content) {
                   sqlite3_bind_double(s, 3, row.probability);
                   sqlite3_bind_double(s, 4, row.backoff);
                 });
+  writer.insert("INSERT INTO bigrams VALUES (?1, ?2, ?3, ?4)", content.bigrams,
+                [](sqlite3_stmt* s, const BigramRow& row) {
+                  bindText(s, 1, row.qstring);
+                  bindText(s, 2, row.previous);
+                  bindText(s, 3, row.current);
+                  sqlite3_bind_double(s, 4, row.probability);
+                });
   insertCin(writer, R"(INSERT INTO "Mandarin-bpmf-cin" VALUES (?1, ?2))", content.bopomofo);
   insertCin(writer, R"(INSERT INTO "Generic-cj-cin" VALUES (?1, ?2))", content.cangjie);
   insertCin(writer, R"(INSERT INTO "Generic-simplex-cin" VALUES (?1, ?2))", content.simplex);

@@ -21,6 +21,7 @@
 #include "linux_ime/cin_dictionary.h"
 #include "tests/support/model_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/word_pair_dumps.h"
 
 namespace tinkle::data {
 namespace {
@@ -149,6 +150,12 @@ void writeTaiwanDictionary(const std::string& directory, const std::vector<Taiwa
   std::ofstream(directory + "/index_tree.dat", std::ios::binary) << tree;
 }
 
+// 一個 (1) is followed by 中文 (2) 50 times, 中 (3) by 面 (4) 100 times.
+const test_support::WordPairFixture kWordPairs{
+    {{U"一個", 1}, {U"中文", 2}, {U"中", 3}, {U"面", 4}},
+    {{1, {{2, 50}}}, {3, {{4, 100}}}},
+};
+
 void write(const std::string& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
 }
@@ -162,6 +169,7 @@ class GenerateDataTest : public ::testing::Test {
     write(sources_.toSimplified, kToSimplified);
     write(sources_.taiwanVariants, kTaiwanVariants);
     writeTaiwanDictionary(sources_.taiwanDictionary, {std::begin(kTaiwanWords), std::end(kTaiwanWords)});
+    test_support::writeWordPairDumps(kWordPairs, sources_.wordPairIndex, sources_.wordPairs);
   }
 
   // The message of the failure, or "generated".
@@ -191,7 +199,8 @@ class GenerateDataTest : public ::testing::Test {
 
   test_support::TempDir dir_;
   SourcePaths sources_{dir_.file("essay.txt"), dir_.file("lexicon.yaml"), dir_.file("cangjie.db"),
-                       dir_.file("TSCharacters.txt"), dir_.file("TWVariants.txt"), dir_.file("taiwan")};
+                       dir_.file("TSCharacters.txt"), dir_.file("TWVariants.txt"), dir_.file("taiwan"),
+                       dir_.file("phrase_index.txt"), dir_.file("bigram.txt")};
   std::string taiwanTree_ = sources_.taiwanDictionary + "/index_tree.dat";
   std::string output_ = dir_.file("generated");
 };
@@ -267,6 +276,23 @@ TEST_F(GenerateDataTest, TaiwanReadingsComeFirstAndMainlandOnesStay) {
   EXPECT_GT(probability("ㄔㄥˊ,ㄕˋ", "程式"), probability("ㄖㄣˋ,ㄕ˙", "認識"));
 }
 
+TEST_F(GenerateDataTest, WordPairsLiftTheWordAfterItsPredecessor) {
+  generateData(sources_, output_);
+  quillmark::ModelDatabase model = openModel();
+  const std::string pairKey = key("ㄧ,ㄍㄜˋ") + " " + key("ㄓㄨㄥ,ㄨㄣˊ");
+  const auto bigrams = *quillmark::queryBigrams(model.connection(), pairKey);
+  ASSERT_EQ(bigrams.size(), 1u);
+  EXPECT_EQ(bigrams[0].previous, "一個");
+  EXPECT_EQ(bigrams[0].current, "中文");
+  // The walk prefers the pair to backoff (0) plus the word's own probability.
+  const auto word = *quillmark::queryUnigrams(model.connection(), key("ㄓㄨㄥ,ㄨㄣˊ"));
+  EXPECT_GT(bigrams[0].probability, word.front().probability);
+  EXPECT_EQ(word.front().backoff, 0.0);
+  // 中 面 is filed under 中's usual reading, not under its rare one (3%).
+  EXPECT_EQ(quillmark::queryBigrams(model.connection(), key("ㄓㄨㄥ") + " " + key("ㄇㄧㄢˋ"))->size(), 1u);
+  EXPECT_TRUE(quillmark::queryBigrams(model.connection(), key("ㄓㄨㄥˋ") + " " + key("ㄇㄧㄢˋ"))->empty());
+}
+
 TEST_F(GenerateDataTest, CodeTablesAndSimplifiedTable) {
   generateData(sources_, output_);
   quillmark::ModelDatabase model = openModel();
@@ -305,6 +331,8 @@ TEST_F(GenerateDataTest, BadSourcesFailWithoutWritingAnything) {
       {&sources_.toSimplified, "國国\n", ":1: expected a key, a TAB and its values"},
       {&sources_.taiwanVariants, "", ""},
       {&taiwanTree_, "", ""},
+      {&sources_.wordPairs, "", ""},
+      {&sources_.wordPairIndex, "VERSION=3\nHEADER=END\n", ":2: the header does not say format=print"},
       {&taiwanTree_, "0123456789", ": its size is not a whole number of records"},
       {&taiwanTree_, std::string_view("\0\0\0\0\0\1\0\0", 8), ": record 0 has children outside the tree"},
   };
