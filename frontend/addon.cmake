@@ -10,6 +10,7 @@ set(TINKLE_FRONTEND_SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/associated_list.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/data_directory.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/entry_guard.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/fcitx_state.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/focus_loss.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/font_check.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/input_panel.cpp

@@ -11,8 +11,7 @@ void reportEntryFault(FcitxState* state, std::string_view what) noexcept {
     const std::string message = quillmark::toValidUtf8(what);
     TINKLE_WARN() << "marigold-tinkle: " << message;
     if (state == nullptr) return;
-    state->applying = false;
-    state->status = message;
+    state->setStatus(message);
   } catch (...) {
     // Out of memory while reporting: nothing more can be done, and nothing may escape.
   }

@@ -9,8 +9,8 @@
 
 namespace tinkle::frontend {
 
-// Logs a fault that reached an entry point. With a state (still alive), it also ends
-// a half-applied result and puts the message, made valid UTF-8, on the status line.
+// Logs a fault that reached an entry point. With a state (still alive), it also puts
+// the message, made valid UTF-8, on the status line.
 void reportEntryFault(FcitxState* state, std::string_view what) noexcept;
 
 // Runs an entry point's body for `state` (or for no context, when null). True when

@@ -128,11 +128,11 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
   }
 
   std::string subMode(const fcitx::InputMethodEntry&, fcitx::InputContext& ic) override {
-    return stateOf(ic, false).chineseMode ? "中文" : "英文";
+    return stateOf(ic, false).chineseMode() ? "中文" : "英文";
   }
 
   std::string subModeLabelImpl(const fcitx::InputMethodEntry&, fcitx::InputContext& ic) override {
-    return stateOf(ic, false).chineseMode ? "中" : "英";
+    return stateOf(ic, false).chineseMode() ? "中" : "英";
   }
 
   // A click into the Smart composition opens the candidates at that position.
@@ -142,9 +142,11 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
       return;
     }
     FcitxState& state = stateOf(*event.inputContext(), false);
-    if (state.applying || !state.session || !state.session->config().smart || !state.associatedList.empty()) return;
+    if (state.applying() || !state.session() || !state.session()->config().smart || !state.associatedList().empty()) {
+      return;
+    }
     guardEntry(&state, [&] {
-      tinkle::linux_ime::SessionView view = state.session->openCandidatesAt(static_cast<std::size_t>(event.cursor()));
+      tinkle::linux_ime::SessionView view = state.session()->openCandidatesAt(static_cast<std::size_t>(event.cursor()));
       if (!view.handled) return;
       applySessionResult(state, std::move(view), false);
       event.filter();
@@ -155,10 +157,7 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
   // The context's state; on first use its mode is taken from the options.
   FcitxState& stateOf(fcitx::InputContext& ic, bool initialise = true) {
     FcitxState& state = *ic.propertyFor(&stateFactory_);
-    if (initialise && !state.initialised) {
-      state.chineseMode = *config_.defaultChineseMode;
-      state.initialised = true;
-    }
+    if (initialise) state.initialiseMode(*config_.defaultChineseMode);
     return state;
   }
 

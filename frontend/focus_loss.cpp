@@ -10,21 +10,17 @@
 namespace tinkle::frontend {
 
 bool holdCompositionOverFocusLoss(FcitxState& state, const fcitx::InputContextEvent& event) {
-  const fcitx::InputContext& ic = *state.inputContext;
+  const fcitx::InputContext& ic = *state.inputContext();
   if (event.type() != fcitx::EventType::InputContextFocusOut || std::string_view(ic.frontend()) != "xim" ||
-      state.applying || !state.session || state.session->idle()) {
+      state.applying() || !state.session() || state.session()->idle()) {
     return false;
   }
-  state.compositionHeld = true;
-  state.pendingShift.reset();
-  state.controlBackslashLatch = false;
+  state.holdComposition();
   return true;
 }
 
 void commitHeldComposition(FcitxState& state) {
-  if (!state.compositionHeld) return;
-  state.compositionHeld = false;
-  flushComposition(state, true);
+  if (state.takeHeldComposition()) flushComposition(state, true);
 }
 
 }  // namespace tinkle::frontend

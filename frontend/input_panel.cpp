@@ -25,18 +25,18 @@ class CandidateWord final : public fcitx::CandidateWord {
         state_(state.watch()),
         index_(index),
         panelSerial_(panelSerial),
-        context_(state.inputContext->watch()) {}
+        context_(state.inputContext()->watch()) {}
 
   void select(fcitx::InputContext* inputContext) const override {
     if (!context_.isValid() || context_.get() != inputContext || !state_.isValid()) return;
     FcitxState& state = *state_.get();
-    if (state.applying || !state.session) return;
-    if (panelSerial_ != 0 && panelSerial_ != state.panelSerial) return;
+    if (state.applying() || !state.session()) return;
+    if (panelSerial_ != 0 && panelSerial_ != state.panelSerial()) return;
     guardEntry(&state, [&] {
-      if (!state.associatedList.empty()) {
+      if (!state.associatedList().empty()) {
         applySessionResult(state, selectAssociatedPhrase(state, index_), false);
       } else {
-        applySessionResult(state, state.session->selectCandidate(index_), true);
+        applySessionResult(state, state.session()->selectCandidate(index_), true);
       }
     });
   }
@@ -88,7 +88,7 @@ std::unique_ptr<fcitx::CommonCandidateList> candidateList(FcitxState& state, con
   for (char label : view.selectionKeyLabels)
     keys.emplace_back(static_cast<fcitx::KeySym>(static_cast<unsigned char>(label)));
   list->setSelectionKey(keys);
-  list->setLayoutHint(state.layoutHint);
+  list->setLayoutHint(state.layoutHint());
   list->setGlobalCursorIndex(static_cast<int>(view.highlight));
   return list;
 }
@@ -103,7 +103,7 @@ struct PanelContents {
 };
 
 PanelContents panelContents(FcitxState& state, const linux_ime::SessionView& view, std::uint64_t panelSerial) {
-  const fcitx::InputContext& ic = *state.inputContext;
+  const fcitx::InputContext& ic = *state.inputContext();
   PanelContents contents;
   contents.clientPreedit = ic.capabilityFlags().test(fcitx::CapabilityFlag::Preedit);
   if (!view.visibleText.empty()) {
@@ -119,7 +119,7 @@ PanelContents panelContents(FcitxState& state, const linux_ime::SessionView& vie
     contents.candidates = candidateList(state, view, panelSerial);
     if (view.associatedList) contents.auxUp = fcitx::Text("Shift + 1-9");
   }
-  if (!state.status.empty()) contents.auxDown = panelText(state.status);
+  if (!state.status().empty()) contents.auxDown = panelText(state.status());
   if (!view.phraseFeedbackText.empty()) {
     contents.auxUp = panelText((view.phraseFeedbackAdded ? "已加入詞庫：" : "詞庫已有：") + view.phraseFeedbackText);
   }
@@ -176,11 +176,11 @@ int candidatePageSize(const linux_ime::SessionView& view) {
 }
 
 void updateInputPanel(FcitxState& state, const linux_ime::SessionView& view) {
-  fcitx::InputContext* ic = state.inputContext;
+  fcitx::InputContext* ic = state.inputContext();
   fcitx::InputPanel& panel = ic->inputPanel();
-  PanelContents next = panelContents(state, view, state.panelSerial + 1);
-  if (panelShows(panel, next, state.panelSerial)) return;
-  ++state.panelSerial;
+  PanelContents next = panelContents(state, view, state.panelSerial() + 1);
+  if (panelShows(panel, next, state.panelSerial())) return;
+  state.advancePanelSerial();
   panel.reset();
   if (!next.preedit.empty()) {
     if (next.clientPreedit) {

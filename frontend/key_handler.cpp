@@ -37,10 +37,10 @@ fcitx::CandidateLayoutHint layoutHintFor(CandidateWindowStyle style) {
 
 // English mode types nothing itself unless full width is on.
 bool typeEnglishFullWidth(FcitxState& state, const KeyInput& input) {
-  if (input.release || (input.modifiers & ~linux_ime::kShiftModifier) != 0 || !state.fullWidth) return false;
+  if (input.release || (input.modifiers & ~linux_ime::kShiftModifier) != 0 || !state.fullWidth()) return false;
   std::string text = input.kind == KeyKind::Character ? input.text : input.kind == KeyKind::Space ? " " : "";
   if (text.empty()) return false;
-  SessionView view = state.session->view();
+  SessionView view = state.session()->view();
   view.commit = quillmark::toFullWidth(text);
   view.handled = true;
   applySessionResult(state, std::move(view), false);
@@ -61,19 +61,19 @@ std::optional<std::size_t> associatedSelectionIndex(const KeyInput& input, bool 
 // The keys of the associated-phrase list. Returns the view to apply, or nothing when
 // the list was closed and the key belongs to the session.
 std::optional<SessionView> handleAssociatedListKey(FcitxState& state, const KeyInput& input) {
-  AssociatedList& list = state.associatedList;
+  AssociatedList& list = state.associatedList();
   const bool shiftHeld =
       (input.modifiers & kSystemModifiers) == 0 && (input.modifiers == linux_ime::kShiftModifier || input.shift);
   if (auto index = associatedSelectionIndex(input, shiftHeld)) return selectAssociatedPhrase(state, *index);
   if (input.kind == KeyKind::Return || input.kind == KeyKind::Escape || input.kind == KeyKind::Backspace) {
     list.clear();
-    SessionView view = state.session->view();
+    SessionView view = state.session()->view();
     view.handled = input.kind != KeyKind::Backspace;
     view.valid = true;
     return view;
   }
   if (input.modifiers == 0 && list.navigate(input.kind)) {
-    SessionView view = list.view(state.fullWidth);
+    SessionView view = list.view(state.fullWidth());
     view.handled = true;
     return view;
   }
@@ -88,14 +88,14 @@ void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfi
   if (!classified) return;
   KeyInput& input = *classified;
 
-  state.layoutHint = layoutHintFor(candidateWindowStyleOf(*options.candidateWindowStyle));
-  state.traditionalToSimplified = *options.traditionalToSimplified;
+  state.refreshKeyOptions(layoutHintFor(candidateWindowStyleOf(*options.candidateWindowStyle)),
+                          *options.traditionalToSimplified);
   // One beep per failing key: its release never beeps.
   const bool soundOn = *options.playSoundOnTypingError && !input.release;
 
   fcitx::InputContext* ic = event.inputContext();
   auto alive = ic->watch();
-  if (state.session && !hasUsableSession(state)) {
+  if (state.session() && !state.hasUsableSession()) {
     if (!flushComposition(state, false)) {
       if (alive.isValid()) event.filterAndAccept();
       return;
@@ -104,13 +104,14 @@ void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfi
   }
   if (!input.release) createSessionIfDue(state);
 
-  if (!hasUsableSession(state)) {
+  if (!state.hasUsableSession()) {
     if (soundOn) playTypingErrorSound(sound);
     event.filterAndAccept();
     updateInputPanel(state, currentView(state));
     return;
   }
-  if (state.applying || !state.session->hasEngineSession()) {
+  linux_ime::QuillmarkSession& session = *state.session();
+  if (state.applying() || !session.hasEngineSession()) {
     event.filterAndAccept();
     return;
   }
@@ -118,23 +119,23 @@ void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfi
   if (isShiftSpace(input)) {
     event.filterAndAccept();
     if (!input.release && !input.repeat) {
-      applySessionResult(state, state.session->setFullWidth(!state.fullWidth), false);
+      applySessionResult(state, session.setFullWidth(!state.fullWidth()), false);
     }
     return;
   }
 
-  if (!state.chineseMode) {
+  if (!state.chineseMode()) {
     if (typeEnglishFullWidth(state, input)) event.filterAndAccept();
     return;
   }
 
-  if (ic->capabilityFlags().testAny(fcitx::CapabilityFlag::PasswordOrSensitive)) state.associatedList.clear();
-  const bool phonetic = state.session->config().method == linux_ime::SessionMethod::Phonetic;
+  if (ic->capabilityFlags().testAny(fcitx::CapabilityFlag::PasswordOrSensitive)) state.associatedList().clear();
+  const bool phonetic = session.config().method == linux_ime::SessionMethod::Phonetic;
   if (phonetic) lowerCaseLetterForPhonetic(input);
-  if (state.associatedList.empty() && phonetic && !state.session->view().displayedCandidates.empty()) {
+  if (state.associatedList().empty() && phonetic && !session.view().displayedCandidates.empty()) {
     angleBracketToPaging(input);
   }
-  if (state.layoutHint == fcitx::CandidateLayoutHint::Horizontal && !currentView(state).displayedCandidates.empty()) {
+  if (state.layoutHint() == fcitx::CandidateLayoutHint::Horizontal && !currentView(state).displayedCandidates.empty()) {
     rotateArrowsForHorizontalList(input);
   }
 
@@ -145,7 +146,7 @@ void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfi
   if (input.release) return;
 
   SessionView result;
-  if (!state.associatedList.empty()) {
+  if (!state.associatedList().empty()) {
     if (auto listView = handleAssociatedListKey(state, input)) {
       result = std::move(*listView);
       if (soundOn && result.beep) playTypingErrorSound(sound);
@@ -154,7 +155,7 @@ void handleKeyEvent(FcitxState& state, fcitx::KeyEvent& event, const TinkleConfi
       return;
     }
   }
-  result = state.session->processKey(input);
+  result = session.processKey(input);
   if (soundOn && result.beep) playTypingErrorSound(sound);
   const bool handled = result.handled;
   if (result.handled || result.valid) applySessionResult(state, std::move(result), true);

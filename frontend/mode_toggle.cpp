@@ -21,22 +21,23 @@ const fcitx::KeyStates kToggleModifiers = kOtherModifiers | KeyState::Shift;
 fcitx::KeyStates rawStates(const fcitx::KeyEvent& event) { return event.rawKey().states(); }
 
 void watchShift(FcitxState& state, fcitx::KeyEvent& event, const ModeToggleOptions& options) {
+  std::optional<ShiftPress>& pending = state.toggleKeys().pendingShift;
   const fcitx::KeyStates states = rawStates(event);
   if (!options.shiftTap) {
-    state.pendingShift.reset();
+    pending.reset();
     return;
   }
   if (!event.isRelease()) {
     if (states.test(KeyState::Repeat) || states.testAny(kOtherModifiers)) {
-      state.pendingShift.reset();
-    } else if (!state.pendingShift) {
-      state.pendingShift = ShiftPress{event.time(), std::chrono::steady_clock::now()};
+      pending.reset();
+    } else if (!pending) {
+      pending = ShiftPress{event.time(), std::chrono::steady_clock::now()};
     }
     return;
   }
-  if (!state.pendingShift) return;
-  const ShiftPress press = *state.pendingShift;
-  state.pendingShift.reset();
+  if (!pending) return;
+  const ShiftPress press = *pending;
+  pending.reset();
   if (!states.testAny(kOtherModifiers) && isShortShiftTap(press, event.time(), std::chrono::steady_clock::now())) {
     toggleChineseMode(state);
   }
@@ -44,8 +45,8 @@ void watchShift(FcitxState& state, fcitx::KeyEvent& event, const ModeToggleOptio
 }
 
 void watchBackslash(FcitxState& state, fcitx::KeyEvent& event, const ModeToggleOptions& options) {
-  if (state.controlBackslashLatch) {
-    if (event.isRelease()) state.controlBackslashLatch = false;
+  if (state.toggleKeys().controlBackslashLatch) {
+    if (event.isRelease()) state.toggleKeys().controlBackslashLatch = false;
     event.filterAndAccept();
     return;
   }
@@ -57,7 +58,7 @@ void watchBackslash(FcitxState& state, fcitx::KeyEvent& event, const ModeToggleO
   if (!event.isRelease()) {
     auto alive = event.inputContext()->watch();
     toggleChineseMode(state);
-    if (alive.isValid()) state.controlBackslashLatch = true;
+    if (alive.isValid()) state.toggleKeys().controlBackslashLatch = true;
   }
   event.filterAndAccept();
 }
@@ -77,7 +78,7 @@ void watchModeToggleKey(FcitxState& state, fcitx::KeyEvent& event, const ModeTog
     watchShift(state, event, options);
     return;
   }
-  if (!event.isRelease()) state.pendingShift.reset();
+  if (!event.isRelease()) state.toggleKeys().pendingShift.reset();
   if (sym == FcitxKey_backslash) watchBackslash(state, event, options);
 }
 

@@ -20,10 +20,10 @@ bool passwordOrSensitive(const fcitx::InputContext& ic) {
 }
 
 void offerAssociatedPhrasesFor(FcitxState& state, const std::string& committed) {
-  std::vector<std::string> phrases = state.associatedPhrases->lookup(committed, state.enabledCollections);
-  const linux_ime::QuillmarkSession& session = *state.session;
+  std::vector<std::string> phrases = state.associatedPhrases()->lookup(committed, state.enabledCollections());
+  const linux_ime::QuillmarkSession& session = *state.session();
   std::erase_if(phrases, [&](const std::string& phrase) { return !session.acceptsCandidate(phrase); });
-  state.associatedList.offer(std::move(phrases));
+  state.associatedList().offer(std::move(phrases));
 }
 
 void forwardKeyTap(fcitx::InputContext& ic, fcitx::KeySym sym) {
@@ -47,33 +47,34 @@ bool clientCommitsPreeditOnFocusLoss(const fcitx::InputContext& ic) {
 linux_ime::SessionView emptyView(const FcitxState& state) {
   linux_ime::SessionView view;
   view.pageSize = 9;
-  view.fullWidth = state.fullWidth;
+  view.fullWidth = state.fullWidth();
   return view;
 }
 
 linux_ime::SessionView currentView(const FcitxState& state) {
-  if (!state.associatedList.empty()) return state.associatedList.view(state.fullWidth);
-  if (state.session) return state.session->view();
+  if (!state.associatedList().empty()) return state.associatedList().view(state.fullWidth());
+  if (state.session()) return state.session()->view();
   return emptyView(state);
 }
 
 void applySessionResult(FcitxState& state, linux_ime::SessionView view, bool offerAssociatedPhrases) {
-  fcitx::InputContext* ic = state.inputContext;
-  state.fullWidth = view.fullWidth;
-  if (state.session && !state.session->lastError().empty()) {
-    state.status = state.session->lastError();
-  } else if (state.configGeneration == state.sessionGeneration) {
-    state.status.clear();
+  fcitx::InputContext* ic = state.inputContext();
+  linux_ime::QuillmarkSession* session = state.session();
+  state.setFullWidth(view.fullWidth);
+  if (session && !session->lastError().empty()) {
+    state.setStatus(session->lastError());
+  } else if (state.sessionUpToDate()) {
+    state.setStatus({});
   }
-  if (!passwordOrSensitive(*ic) && offerAssociatedPhrases && state.session && !state.session->config().smart &&
-      state.associatedPhrases && !view.commit.empty() && state.session->idle()) {
+  if (!passwordOrSensitive(*ic) && offerAssociatedPhrases && session && !session->config().smart &&
+      state.associatedPhrases() && !view.commit.empty() && session->idle()) {
     offerAssociatedPhrasesFor(state, view.commit);
   }
-  if (state.traditionalToSimplified && state.simplifiedTable && !view.commit.empty()) {
-    view.commit = state.simplifiedTable->convert(view.commit);
+  if (state.traditionalToSimplified() && state.simplifiedTable() && !view.commit.empty()) {
+    view.commit = state.simplifiedTable()->convert(view.commit);
   }
-  if (!state.associatedList.empty()) {
-    linux_ime::SessionView listView = state.associatedList.view(state.fullWidth);
+  if (!state.associatedList().empty()) {
+    linux_ime::SessionView listView = state.associatedList().view(state.fullWidth());
     listView.commit = std::move(view.commit);
     listView.handled = view.handled;
     listView.beep = view.beep;
@@ -82,60 +83,61 @@ void applySessionResult(FcitxState& state, linux_ime::SessionView view, bool off
     listView.discardComposition = view.discardComposition;
     view = std::move(listView);
   }
-  if (state.applying) return;
+  if (state.applying()) return;
 
-  state.fullWidth = view.fullWidth;
-  state.applying = true;
+  state.setFullWidth(view.fullWidth);
   auto alive = ic->watch();
-  if (view.discardComposition) {
-    ic->inputPanel().reset();
-    ic->updatePreedit();
-    if (!alive.isValid()) return;
+  {
+    const FcitxState::ApplyingScope applying(state);
+    if (view.discardComposition) {
+      ic->inputPanel().reset();
+      ic->updatePreedit();
+      if (!alive.isValid()) return;
+    }
+    if (view.deleteBackward) {
+      forwardKeyTap(*ic, FcitxKey_BackSpace);
+      if (!alive.isValid()) return;
+    }
+    if (!view.commit.empty()) {
+      ic->commitString(quillmark::toValidUtf8(view.commit));  // clients cannot carry malformed UTF-8
+      if (!alive.isValid()) return;
+    }
+    if (view.sendReturn) {
+      forwardKeyTap(*ic, FcitxKey_Return);
+      if (!alive.isValid()) return;
+    }
   }
-  if (view.deleteBackward) {
-    forwardKeyTap(*ic, FcitxKey_BackSpace);
-    if (!alive.isValid()) return;
-  }
-  if (!view.commit.empty()) {
-    ic->commitString(quillmark::toValidUtf8(view.commit));  // clients cannot carry malformed UTF-8
-    if (!alive.isValid()) return;
-  }
-  if (view.sendReturn) {
-    forwardKeyTap(*ic, FcitxKey_Return);
-    if (!alive.isValid()) return;
-  }
-  state.applying = false;
   updateInputPanel(state, view);
 }
 
 linux_ime::SessionView selectAssociatedPhrase(FcitxState& state, std::size_t index) {
-  std::optional<std::string> phrase = state.associatedList.phraseOnPage(index);
+  std::optional<std::string> phrase = state.associatedList().phraseOnPage(index);
   if (!phrase) {
-    linux_ime::SessionView view = state.associatedList.view(state.fullWidth);
+    linux_ime::SessionView view = state.associatedList().view(state.fullWidth());
     view.handled = true;
     view.beep = true;
     return view;
   }
-  state.associatedList.clear();
-  linux_ime::SessionView view = state.session ? state.session->view() : emptyView(state);
+  state.associatedList().clear();
+  linux_ime::SessionView view = state.session() ? state.session()->view() : emptyView(state);
   view.handled = true;
   const std::string rest = withoutHead(*phrase);
-  view.commit = state.fullWidth ? quillmark::toFullWidth(rest) : rest;
+  view.commit = state.fullWidth() ? quillmark::toFullWidth(rest) : rest;
   return view;
 }
 
 bool flushComposition(FcitxState& state, bool resetOnError) {
-  if (state.applying) return false;
-  fcitx::InputContext* ic = state.inputContext;
+  if (state.applying()) return false;
+  fcitx::InputContext* ic = state.inputContext();
   auto alive = ic->watch();
-  if ((!ic->hasFocus() && clientCommitsPreeditOnFocusLoss(*ic)) || !state.session) {
+  if ((!ic->hasFocus() && clientCommitsPreeditOnFocusLoss(*ic)) || !state.session()) {
     resetState(state);
     return alive.isValid();
   }
-  state.associatedList.clear();
-  linux_ime::SessionView view = state.session->finishComposition();
-  if (!state.session->lastError().empty()) {
-    state.status = state.session->lastError();
+  state.associatedList().clear();
+  linux_ime::SessionView view = state.session()->finishComposition();
+  if (!state.session()->lastError().empty()) {
+    state.setStatus(state.session()->lastError());
     if (!resetOnError && ic->hasFocus()) {
       updateInputPanel(state, view);
     } else {
@@ -150,28 +152,26 @@ bool flushComposition(FcitxState& state, bool resetOnError) {
 }
 
 void resetState(FcitxState& state) {
-  state.pendingShift.reset();
-  state.controlBackslashLatch = false;
-  state.associatedList.clear();
-  if (!state.session) {
+  state.toggleKeys() = {};
+  state.associatedList().clear();
+  linux_ime::QuillmarkSession* session = state.session();
+  if (!session) {
     updateInputPanel(state, emptyView(state));
     return;
   }
-  state.fullWidth = state.session->view().fullWidth;
-  linux_ime::SessionView view = state.session->reset();
-  if (!state.session->hasEngineSession()) {
-    state.status = state.session->lastError();
-    state.session.reset();
-    state.attemptedGeneration = 0;
-    state.sessionGeneration = 0;
+  state.setFullWidth(session->view().fullWidth);
+  linux_ime::SessionView view = session->reset();
+  if (!session->hasEngineSession()) {
+    state.setStatus(session->lastError());
+    state.dropSession();
   }
   updateInputPanel(state, view);
 }
 
 void toggleChineseMode(FcitxState& state) {
   if (!flushComposition(state, false)) return;
-  state.chineseMode = !state.chineseMode;
-  state.inputContext->updateUserInterface(fcitx::UserInterfaceComponent::StatusArea);
+  state.flipChineseMode();
+  state.inputContext()->updateUserInterface(fcitx::UserInterfaceComponent::StatusArea);
 }
 
 }  // namespace tinkle::frontend

@@ -2,7 +2,7 @@
 #include "frontend/session_setup.h"
 
 #include <exception>
-#include <stdexcept>
+#include <utility>
 
 #include "frontend/config/log_category.h"
 #include "frontend/config/session_options.h"
@@ -19,59 +19,29 @@ bool isOwnInputMethod(std::string_view uniqueName) {
 
 void configureSession(FcitxState& state, std::string_view inputMethod, const TinkleConfig& options,
                       const SharedDictionaries& dictionaries) {
-  linux_ime::QuillmarkConfig config = quillmarkConfigFromOptions(options, inputMethod);
-  std::string modelPath = dataFile("smart-mandarin.db");
-  std::string userDatabasePath = linux_ime::QuillmarkSession::defaultUserDatabasePath();
-  std::vector<std::string> collections = enabledCollections(*options.associatedPhrases);
+  SessionSettings settings;
+  settings.config = quillmarkConfigFromOptions(options, inputMethod);
+  settings.modelPath = dataFile("smart-mandarin.db");
+  settings.userDatabasePath = linux_ime::QuillmarkSession::defaultUserDatabasePath();
+  settings.enabledCollections = enabledCollections(*options.associatedPhrases);
+  state.configure(std::move(settings), dictionaries);
 
-  const bool changed = state.configGeneration == 0 || config != state.config || modelPath != state.modelPath ||
-                       userDatabasePath != state.userDatabasePath || collections != state.enabledCollections;
-  if (changed) {
-    ++state.configGeneration;
-    state.status.clear();
-  }
-  state.config = std::move(config);
-  state.modelPath = std::move(modelPath);
-  state.userDatabasePath = std::move(userDatabasePath);
-  state.enabledCollections = std::move(collections);
-  state.associatedPhrases = dictionaries.associatedPhrases;
-  state.simplifiedTable = dictionaries.simplifiedTable;
-  state.candidateFilter = nullptr;
-
-  if (state.session && (state.configGeneration != state.sessionGeneration || !state.status.empty())) {
+  if (state.session() && (!state.sessionUpToDate() || !state.status().empty())) {
     updateInputPanel(state, currentView(state));
   }
 }
 
-bool hasUsableSession(const FcitxState& state) {
-  if (!state.session) return false;
-  const linux_ime::QuillmarkConfig& live = state.session->config();
-  return live.method == state.config.method && live.smart == state.config.smart && live.layout == state.config.layout;
-}
-
 void createSessionIfDue(FcitxState& state) {
   const linux_ime::SessionView shown = currentView(state);
-  if (state.applying || !shown.visibleText.empty() || !shown.displayedCandidates.empty()) return;
-  if (state.session && !state.session->idle()) return;
-  if (state.configGeneration == 0 || state.configGeneration == state.sessionGeneration ||
-      state.configGeneration == state.attemptedGeneration) {
-    return;
-  }
-  state.attemptedGeneration = state.configGeneration;
+  if (state.applying() || !shown.visibleText.empty() || !shown.displayedCandidates.empty()) return;
+  if (state.session() && !state.session()->idle()) return;
+  if (!state.sessionDue()) return;
   try {
-    auto session = std::make_unique<linux_ime::QuillmarkSession>(state.modelPath, state.userDatabasePath, state.config,
-                                                                 state.candidateFilter);
-    (void)session->setFullWidth(state.fullWidth);
-    if (!session->lastError().empty()) throw std::runtime_error(session->lastError());
-    state.session = std::move(session);
-    state.sessionGeneration = state.configGeneration;
-    state.associatedList.clear();
-    state.status.clear();
-    ++state.panelSerial;
+    state.startSession();
     TINKLE_DEBUG() << "Tinkle active core: Quillmark";
   } catch (const std::exception& error) {
-    state.status = std::string("Quillmark 無法啟用：") + error.what();
-    TINKLE_WARN() << state.status;
+    state.setStatus(std::string("Quillmark 無法啟用：") + error.what());
+    TINKLE_WARN() << state.status();
   }
 }
 

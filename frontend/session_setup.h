@@ -2,7 +2,6 @@
 // with, and the lazy creation of that session once nothing is being composed.
 #pragma once
 
-#include <memory>
 #include <string_view>
 
 #include "frontend/fcitx_state.h"
@@ -10,12 +9,6 @@
 namespace tinkle::frontend {
 
 class TinkleConfig;
-
-// The immutable dictionaries the engine loads once and every state shares.
-struct SharedDictionaries {
-  std::shared_ptr<const linux_ime::CinDictionary> simplifiedTable;
-  std::shared_ptr<const linux_ime::AssociatedPhraseDictionary> associatedPhrases;
-};
 
 // The three input methods of the addon ("marigold-tinkle-bopomofo", "-cangjie", "-simplex").
 bool isOwnInputMethod(std::string_view uniqueName);
@@ -26,10 +19,6 @@ bool isOwnInputMethod(std::string_view uniqueName);
 // session is left alone; it is replaced once nothing is being composed.
 void configureSession(FcitxState& state, std::string_view inputMethod, const TinkleConfig& options,
                       const SharedDictionaries& dictionaries);
-
-// Whether the state's session agrees with its configuration in method, Smart mode and
-// layout, so it may go on serving keys while a newer configuration waits.
-bool hasUsableSession(const FcitxState& state);
 
 // Creates the session for the current configuration when one is due: nothing is being
 // composed and no session was tried for this generation yet. A failure leaves the

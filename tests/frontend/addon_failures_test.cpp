@@ -2,6 +2,7 @@
 // user-data directory. Keys are swallowed and the reason is on the status line.
 #include <fcitx-utils/key.h>
 #include <fcitx/addonmanager.h>
+#include <fcitx/inputpanel.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "tests/frontend/addon_harness.h"
@@ -102,6 +104,46 @@ TEST(AddonFailures, FinishingThatFailsOutsideTheKeyPathKeepsTheAddonWhole) {
   harness.switchTo("keyboard-us");  // deactivate finishes it too
   EXPECT_EQ(harness.context().committed, "");
   EXPECT_EQ(harness.auxDown(), shown);
+}
+
+// A context whose first commit throws, as a client library's fault would.
+class FirstCommitThrows final : public fcitx::InputContext {
+ public:
+  explicit FirstCommitThrows(fcitx::InputContextManager& manager)
+      : fcitx::InputContext(manager, "marigold-tinkle-test") {
+    created();
+  }
+  ~FirstCommitThrows() override { destroy(); }
+  const char* frontend() const override { return "marigold-tinkle-test"; }
+
+  std::string committed;
+
+ protected:
+  void commitStringImpl(const std::string& text) override {
+    if (!failed_) {
+      failed_ = true;
+      throw std::runtime_error("commit refused");
+    }
+    committed += text;
+  }
+  void deleteSurroundingTextImpl(int, unsigned int) override {}
+  void forwardKeyImpl(const fcitx::ForwardKeyEvent&) override {}
+  void updatePreeditImpl() override {}
+
+ private:
+  bool failed_ = false;
+};
+
+TEST(AddonFailures, AFaultWhileAResultIsAppliedLeavesTheContextUsable) {
+  AddonHarness harness;
+  FirstCommitThrows ic(harness.instance().inputContextManager());
+  ic.focusIn();
+  harness.instance().setCurrentInputMethod(&ic, "marigold-tinkle-bopomofo", true);
+  harness.typeInto(ic, "5j/ <Return>");
+  EXPECT_EQ(ic.committed, "");
+  EXPECT_EQ(ic.inputPanel().auxDown().toString(), "commit refused");
+  harness.typeInto(ic, "5j/ <Return>");  // nested-event guard was released by the fault
+  EXPECT_EQ(ic.committed, "中");
 }
 
 TEST(AddonFailures, AMissingDictionaryStopsTheAddonFromLoading) {
