@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // bench_model.cpp — builds the benchmark model from the fixture script.
 #include "bench/bench_model.h"
 

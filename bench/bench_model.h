@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // bench_model.h — a model database for benchmarks: the tests' fixture script
 // plus extra SQL, built in a private scratch directory that is removed again.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // conversion_accuracy.cpp — how often the Smart mode turns the readings of real
 // sentences into the intended text, side by side with the peer engine when it is
 // built in. Each sentence is typed key by key on the Standard layout into a fresh

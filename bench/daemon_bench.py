@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: LGPL-2.1-or-later
 """daemon_bench.py — what an input method costs a user in the real fcitx5 daemon: start-up,
 memory per input context and every key, for this addon, for the peer addon fcitx5-chewing
 (when installed) and for a daemon with only the keyboard, in alternating runs.

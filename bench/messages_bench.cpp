@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // messages_bench.cpp — the JSON work of one key press: reading the operation
 // request and writing the snapshot that answers it.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // peer_session.cpp — the peer engine's session for the benchmarks and the
 // conversion-accuracy program.
 #include "bench/peer_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // peer_session.h — the peer Bopomofo engine through its public C interface, set
 // up as the typing benchmarks configure this engine: Standard layout,
 // composition limit 20, the space bar types the first tone, and user data in a

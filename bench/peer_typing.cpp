@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // peer_typing.cpp — the peer Bopomofo engine fed the same keys of the same
 // sentences, for side-by-side figures. Built only when its development package
 // is installed.

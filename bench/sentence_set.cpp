@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // sentence_set.cpp — reading sentence files and scoring conversions.
 #include "bench/sentence_set.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // sentence_set.h — the sentence files of the conversion-accuracy program and
 // its scoring. A file holds one sentence a line: the text, a TAB, and the
 // reading of every character as Zhuyin syllables separated by spaces (the first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // table_lookup_bench.cpp — one Cangjie key press: the prefix lookup on the test
 // model and on a larger table, and the per-candidate text functions it calls.
 #include <benchmark/benchmark.h>

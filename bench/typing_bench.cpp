@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // typing_bench.cpp — the engine on the real model, through its C interface as the
 // client drives it: keys in steady typing at several buffer lengths, candidate
 // lists, session creation, Cangjie look-ups, the bigram-learning switch, and the

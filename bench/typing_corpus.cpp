@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // typing_corpus.cpp — the sentences of the typing benchmarks and their keys.
 #include "bench/typing_corpus.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // typing_corpus.h — what the typing benchmarks feed both engines: sixty everyday
 // sentences turned into the keys of the Standard Bopomofo layout, with the
 // readings taken from the model under test; the real model's location; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // typing_driver.cpp — steady typing over the corpus, and the engine session it drives.
 #include "bench/typing_driver.h"
 

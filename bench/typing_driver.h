@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // typing_driver.h — steady typing for the benchmarks: an engine under test takes
 // the corpus's keys one by one, and the driver times only the keys of the kind
 // being measured, at the buffer length being measured. Also the engine's side:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_data_change_bench.cpp — applying long change lists to the in-memory user
 // data, as an import does while the session is locked. Time per change should
 // stay flat as the list grows.

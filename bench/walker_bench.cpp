@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // walker_bench.cpp — the Smart walker on a key press: inserting readings into a
 // 10-syllable buffer (cold and warm caches), walking it, and copying the walker
 // as the session does for its rollback.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Turns one Berkeley DB file into the printable text of db_dump -p, for the generator.
 # Run with -DDB_DUMP=<program> -DINPUT=<database> -DOUTPUT=<text> -DWHAT=<description>.
 if(NOT EXISTS "${INPUT}")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # The addon marigold-tinkle.so and the Fcitx data files that declare it and its three
 # input methods. Included from frontend/CMakeLists.txt.
 find_package(Fcitx5Utils REQUIRED)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // associated_list.h — the associated phrases the front end offers after a commit:
 // a list shown nine a page, with its page, highlight, navigation and selection.
 #pragma once

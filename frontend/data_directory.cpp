@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // data_directory.cpp — the data directory from the environment.
 #include "frontend/data_directory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // data_directory.h — where the addon finds its shared data files.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // entry_guard.cpp — reporting a fault caught at an addon entry point.
 #include "frontend/entry_guard.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // entry_guard.h — keeps exceptions from leaving the addon into Fcitx, whose event
 // loop does not expect them: a fault is logged and shown on the context's status line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // fcitx5_engine.cpp — the Fcitx 5 addon: its factory, the input-method engine with
 // one FcitxState per input context, and the two event watchers.
 #include <fcitx/addonfactory.h>

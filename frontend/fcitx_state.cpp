@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // fcitx_state.cpp — the per-context state's session lifecycle and its guards.
 #include "frontend/fcitx_state.h"
 

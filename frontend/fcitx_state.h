@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // fcitx_state.h — what the addon keeps per input context: its Quillmark session and
 // what the next one is built with, the associated-phrase list, the Chinese/English
 // and full-width modes, the panel's bookkeeping and the mode-toggle keys.

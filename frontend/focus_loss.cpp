@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // focus_loss.cpp — keeping an XIM context's composition over a focus loss.
 #include "frontend/focus_loss.h"
 

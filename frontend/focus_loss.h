@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // focus_loss.h — a composition whose X Input Method client loses the focus.
 // Such a client (GTK's XIM module) has already given the keyboard focus to another
 // field when the focus loss arrives, and Xlib hands a commit sent then to the field

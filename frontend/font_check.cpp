@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // font_check.cpp — start-up probe of the font system through the coverage filter.
 #include "frontend/font_check.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // font_check.h — the addon's font-coverage filter: whether any installed font can draw
 // Traditional Chinese, and the filter kept for the sessions to share.
 #pragma once

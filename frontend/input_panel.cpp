@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // input_panel.cpp — preedit, candidate words and aux lines through Fcitx's input panel.
 #include "frontend/input_panel.h"
 

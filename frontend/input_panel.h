@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // input_panel.h — draws a SessionView into a context's input panel: the preedit with
 // its marked range, the candidate list with clickable words, and the two aux lines.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // key_handler.cpp — the key path from an Fcitx key event to the Quillmark session.
 #include "frontend/key_handler.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // key_handler.h — one key event of a context that uses one of the addon's input
 // methods: session creation when due, full-width and English-mode typing, the
 // associated-phrase list's keys, and everything else through the Quillmark session.

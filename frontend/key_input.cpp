@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // key_input.cpp — key classification and the KeyInput rewrites.
 #include "frontend/key_input.h"
 

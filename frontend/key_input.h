@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // key_input.h — turns an Fcitx key event into the client library's KeyInput, and the
 // small rewrites the phonetic method and a horizontal candidate row need.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // mode_toggle.cpp — Shift-tap and Ctrl+\ toggles between Chinese and English mode.
 #include "frontend/mode_toggle.h"
 

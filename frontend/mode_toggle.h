@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // mode_toggle.h — the key-event watcher's switch between Chinese and English: a short
 // tap of Shift alone, or Ctrl+\ (whose repeats and release are then swallowed).
 #pragma once

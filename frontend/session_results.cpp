@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_results.cpp — applying session results to an Fcitx input context.
 #include "frontend/session_results.h"
 

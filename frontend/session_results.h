@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_results.h — carries out what a SessionView asks of the host (commit,
 // forwarded keys, discarded composition), offers associated phrases after a commit,
 // and ends a composition from outside the key path (flush, reset, mode toggle).

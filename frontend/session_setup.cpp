@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_setup.cpp — per-context session configuration and lazy session creation.
 #include "frontend/session_setup.h"
 

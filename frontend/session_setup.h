@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_setup.h — the configuration each input context's next session is built
 // with, and the lazy creation of that session once nothing is being composed.
 #pragma once

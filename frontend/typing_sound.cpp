@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // typing_sound.cpp — libcanberra context and the typing-error bell.
 #include "frontend/typing_sound.h"
 

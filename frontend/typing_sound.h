@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // typing_sound.h — the bell the addon plays on a typing error, through libcanberra.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // associated_phrase_dictionary.cpp — finding the phrase collections of the data
 // directory, parsing each on first use, and looking phrases up across them.
 #include "linux_ime/associated_phrase_dictionary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // associated_phrase_dictionary.h — the phrase collections offered after a commit: for a
 // head character, the longer phrases that start with it, from the collections asked for.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // big5_filter.cpp — BIG5-HKSCS membership through iconv, streamed through a small
 // fixed buffer so candidates of any length need no allocation.
 #include "linux_ime/big5_filter.h"

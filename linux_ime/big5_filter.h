@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // big5_filter.h — whether a candidate text exists in the BIG5-HKSCS character set.
 // Decided by converting it with iconv from UTF-8; the converted bytes are thrown away.
 #pragma once

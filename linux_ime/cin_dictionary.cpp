@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // cin_dictionary.cpp — the line-oriented CIN reader and the queries over its table.
 // Directives are matched case-insensitively and by prefix; everything else inside an
 // open section is an entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // cin_dictionary.h — an immutable table in the CIN text format (directives, a key-name
 // section and a %chardef section), with the Traditional-to-Simplified text conversion.
 #pragma once

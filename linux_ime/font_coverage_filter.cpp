@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // font_coverage_filter.cpp — font coverage through Pango's FreeType font map, one
 // reused single-paragraph layout, and an answer cache emptied whole when full, all
 // shared by the filters of the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // font_coverage_filter.h — drops candidates the user's fonts cannot draw.
 // Asks the font system whether the generic sans-serif font, with its fallbacks,
 // has a glyph for every character of a text (language zh-tw), and caches the answers.

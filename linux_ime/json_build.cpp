@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // json_build.cpp — checked json-c builders for the client's requests.
 #include "linux_ime/json_build.h"
 

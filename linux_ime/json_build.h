@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // json_build.h — json-c ownership and the checked builders the client's requests use.
 // Strings and sizes that json-c cannot hold are refused with a length error.
 #pragma once

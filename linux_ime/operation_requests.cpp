@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // operation_requests.cpp — JSON requests of the client operations.
 #include "linux_ime/operation_requests.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // operation_requests.h — the key record the host hands over and the JSON operation
 // requests the client sends for each of its operations.
 #pragma once

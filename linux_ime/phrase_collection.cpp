@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // phrase_collection.cpp — reading one phrase collection's frequency list: well-formed
 // CJK phrases of 2 to 6 characters, rare ones dropped, grouped by their first character
 // and ordered by count.

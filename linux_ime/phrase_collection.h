@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // phrase_collection.h — one associated-phrase collection parsed from its frequency list
 // (lines of a phrase and a count), grouped by head character, most frequent first.
 #pragma once

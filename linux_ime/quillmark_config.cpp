@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // quillmark_config.cpp — the engine session configuration built from QuillmarkConfig.
 #include "linux_ime/quillmark_config.h"
 

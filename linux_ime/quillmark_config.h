@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // quillmark_config.h — the options of one client session and the engine session
 // configuration built from them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // quillmark_session.cpp — QuillmarkSession: opening, the engine round trip, result
 // reading through the size query, failure capture and retirement.
 #include "linux_ime/quillmark_session.h"

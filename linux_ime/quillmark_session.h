@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // quillmark_session.h — the client of one engine session: opens it through the
 // engine's C interface, sends each operation as a JSON request and returns the checked
 // snapshot as a SessionView.

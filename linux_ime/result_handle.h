@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // result_handle.h — owner of a result object handed back by the engine.
 #pragma once
 

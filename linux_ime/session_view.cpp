@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_view.cpp — snapshot checks and the strict json-c readers.
 #include "linux_ime/session_view.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_view.h — the checked reading of an engine session snapshot into the
 // SessionView the host draws from, and the strict JSON readers behind it.
 // Snapshot positions count Unicode scalars; SessionView positions count bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // text_lines.h — the line and field clean-up shared by the CIN and phrase readers.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # The one set-up command on a fresh Debian 12 machine: installs the Debian packages,
 # builds everything in Release (the addon, the phrase tool and the language data),
 # installs it all under PREFIX (default /usr/local; through sudo when the prefix is not

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Builds the tree with clang 14 in the fuzzing configuration (libFuzzer, ASan and UBSan
 # instrumentation, warnings as errors) into build/fuzz: the fuzz targets, the addon, the
 # phrase tool and their libraries. Nothing runs; scripts/test.sh runs the tests with g++.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Checks that every C++ source of the tree is formatted as .clang-format says, with
 # clang-format 14 (Debian 12's; other versions format some constructs differently).
 # With --fix it rewrites the files instead. Generated files are left as generated.

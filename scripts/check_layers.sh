@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Fails on an include that crosses a boundary the wrong way.
 # - The engine's layers, lowest first; a file may include its own layer and those
 #   before it:  json <- messages <- storage <- composition <- session <- capi

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // generate_unicode_tables.mjs — writes engine/composition/unicode_tables.cpp: the CJK
 // compatibility-ideograph folding table and the punctuation-or-symbol ranges,
 // as of Unicode 16.0.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Installs the Debian packages the build and the tests need. Idempotent: it runs
 # apt-get only when a package is missing, and apt-get update only then.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # root.sh — sourced by the set-up scripts. root_prefix prints what runs a command as
 # root: nothing for root, "sudo" where sudo is installed; it fails where neither is
 # the case, so a script can say what it needs before doing any work.

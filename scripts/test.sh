@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Installs dependencies, checks the layers, builds the tree with clang 14 in the
 # fuzzing configuration (building only), then builds a Debug tree with warnings as
 # errors, AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // c_ptr.h — unique_ptr owners for handles of C libraries.
 // CPtr<T, Free> frees a non-null handle with Free when the owner goes away.
 #pragma once

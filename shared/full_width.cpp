@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // full_width.cpp — byte-wise conversion; bytes 0x20..0x7E never occur inside
 // a multi-byte UTF-8 sequence, so valid input stays valid.
 #include "shared/full_width.h"

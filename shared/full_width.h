@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // full_width.h — the full-width form of committed ASCII text, for the engine's
 // full-width mode and the client's commits alike.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // scratch_file.cpp — mkstemp beside a target file.
 #include "shared/scratch_file.h"
 

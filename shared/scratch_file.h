@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // scratch_file.h — a fresh private file beside one about to be written, for writers
 // that build the new content under another name and then move it into place in one
 // step, so that no reader finds the path naming a half-written file.

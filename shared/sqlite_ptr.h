@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // sqlite_ptr.h — owners of a SQLite connection and statement handle, for every
 // side that talks to SQLite directly (the engine's storage, the phrase tool).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // text_checks.cpp — decimal counts, read locale-independently.
 #include "shared/text_checks.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // text_checks.h — checks on plain text that several sides make: NUL bytes, at
 // which C strings and file names would cut a text short, and decimal counts.
 #pragma once

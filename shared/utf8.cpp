@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // utf8.cpp — strict UTF-8 decoding (no overlongs, no surrogates, at most U+10FFFF).
 #include "shared/utf8.h"
 

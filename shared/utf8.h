@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // utf8.h — decoding and encoding UTF-8 one scalar value at a time.
 // Malformed bytes decode as U+FFFD one byte at a time, so no input can make a
 // loop stall or read past the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // backup_commands.cpp — the export and import commands.
 #include "tools/backup_commands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // backup_commands.h — export of the user data to a private backup file that replaces
 // its destination only once it is complete on disk, and import of such a file.
 #pragma once

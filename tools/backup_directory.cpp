@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // backup_directory.cpp — opening the backup's directory by a walk that follows no link.
 #include "tools/backup_directory.h"
 

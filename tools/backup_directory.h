@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // backup_directory.h — the directory a backup is written into, opened once, so that
 // creating, checking and renaming the backup all act on that one directory even
 // when the path that named it is changed by another process meanwhile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // backup_guard.cpp — alias tests of a backup destination against the databases.
 #include "tools/backup_guard.h"
 

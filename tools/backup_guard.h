@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // backup_guard.h — keeps a backup export from overwriting the databases: the model,
 // the user database, their SQLite side files, or any alias of them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // data_paths.cpp — the model path from the environment.
 #include "tools/data_paths.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // data_paths.h — where the tool finds the shared model database.
 #pragma once
 

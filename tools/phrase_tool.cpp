@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // phrase_tool.cpp — the command dispatcher and the list and editing commands.
 #include "tools/phrase_tool.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // phrase_tool.h — the quillmark-phrases program: one command per run over the
 // user's private data (list, readings, add, remove, update, reset-learning, export,
 // import), with its messages on standard output and standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // reading_bridge.cpp — one reading-codec round trip: request, result object, size
 // query, copy and a strict parse of the answer.
 #include "tools/reading_bridge.h"

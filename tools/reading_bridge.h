@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // reading_bridge.h — converts between Bopomofo readings and query keys through the
 // engine's reading codec. The tool shows and accepts readings; the engine and the
 // databases work with keys.

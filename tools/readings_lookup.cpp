@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // readings_lookup.cpp — the readings command: user phrases, model words and
 // per-character combinations, read from the model through its own read-only connection.
 #include "tools/readings_lookup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // readings_lookup.h — every reading a word can have: the user's own phrases first,
 // then the model's words, and only when neither knows the word, the readings of its
 // characters combined.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // tool_json.cpp — parsing engine documents and backups with json-c.
 #include "tools/tool_json.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // tool_json.h — the tool's strict reader of engine documents and backup files, and
 // the checked member access every command uses on them.
 #pragma once

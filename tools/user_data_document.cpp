@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_data_document.cpp — fetching the user-data document from the session.
 #include "tools/user_data_document.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_data_document.h — the session's user data as the engine exports it, parsed.
 #pragma once
 

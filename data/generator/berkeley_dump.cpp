@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // berkeley_dump.cpp — decoding the printable form of `db_dump -p`.
 #include "data/generator/berkeley_dump.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // berkeley_dump.h — the records of a Berkeley DB database as `db_dump -p` prints
 // them, so the generator reads such databases without linking the library.
 #pragma once

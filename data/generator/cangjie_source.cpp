@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // cangjie_source.cpp — reading the Cangjie code table database through SQLite.
 #include "data/generator/cangjie_source.h"
 

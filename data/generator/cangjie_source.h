@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // cangjie_source.h — the Cangjie code table database: codes of one Cangjie version in
 // frequency order, and the character sets (Big5, HKSCS) it marks.
 #pragma once

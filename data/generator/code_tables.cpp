@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // code_tables.cpp — building the Cangjie and Simplex tables.
 #include "data/generator/code_tables.h"
 

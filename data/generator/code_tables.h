@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // code_tables.h — the Cangjie and Simplex code tables with the property rows the
 // session reads (selection keys, radical names).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // generate_data.cpp — the generator's steps in order: read, build, write.
 #include "data/generator/generate_data.h"
 

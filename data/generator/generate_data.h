@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // generate_data.h — builds the whole data directory (model database, Traditional-to-
 // Simplified table, associated-phrase directory) from the source files.
 #pragma once

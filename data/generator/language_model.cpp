@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // language_model.cpp — building the unigrams and the Bopomofo character table.
 #include "data/generator/language_model.h"
 

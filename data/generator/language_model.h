@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // language_model.h — the Smart mode's unigrams and the Bopomofo character table, from
 // the weighted word list and the toned Pinyin lexicon.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // lexicon.cpp — reading the toned Pinyin lexicon.
 #include "data/generator/lexicon.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // lexicon.h — the toned Pinyin lexicon: readings of characters and of phrases, each
 // with its share. Reading keys are the engine's query keys.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // main.cpp — the data generator's command line. Every source is named explicitly; the
 // build passes the paths of the Debian package files.
 #include <iostream>

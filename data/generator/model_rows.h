@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // model_rows.h — the rows of every table of the generated model database, in the order
 // they are written (the engine returns rows of one key in rowid order).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // model_writer.cpp — the model database schema and its rows, through SQLite.
 #include "data/generator/model_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // model_writer.h — writes the model database file with every table the engine reads
 // and an index on each looked-up key column.
 #pragma once

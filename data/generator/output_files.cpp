@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // output_files.cpp — temporary files and renames.
 #include "data/generator/output_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // output_files.h — writing generated files so that a reader never sees a half-written
 // one: each is written beside its place under a temporary name, then renamed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // phrase_collections.cpp — building and writing the associated-phrase collections.
 #include "data/generator/phrase_collections.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // phrase_collections.h — associated-phrase collections derived from the word list: the
 // general collection and one of four-character set phrases, as model rows and as the
 // files of the associated-phrases directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // punctuation.cpp — the punctuation tables.
 #include "data/generator/punctuation.h"
 

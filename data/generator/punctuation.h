@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // punctuation.h — the punctuation the table methods and the phonetic method offer for
 // symbol keys.
 #pragma once

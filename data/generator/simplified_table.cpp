@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // simplified_table.cpp — writing the Traditional-to-Simplified CIN text.
 #include "data/generator/simplified_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // simplified_table.h — the Traditional-to-Simplified CIN table the front end converts
 // committed text with.
 #pragma once

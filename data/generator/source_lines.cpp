@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // source_lines.cpp — line reading and field splitting for the source files.
 #include "data/generator/source_lines.h"
 

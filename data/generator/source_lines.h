@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // source_lines.h — reads a source text file line by line and words every complaint
 // about it as "<path>:<line>: <what>", so a malformed package file is easy to find.
 #pragma once

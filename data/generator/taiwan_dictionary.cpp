@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // taiwan_dictionary.cpp — reading the Taiwan phrase dictionary's reading tree.
 #include "data/generator/taiwan_dictionary.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // taiwan_dictionary.h — the Taiwan phrase dictionary: words with their Taiwan Bopomofo
 // readings and frequencies in Taiwan text, in the binary form of Debian's
 // libchewing3-data (dictionary.dat and index_tree.dat).

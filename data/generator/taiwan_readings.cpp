@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // taiwan_readings.cpp — merging the Taiwan readings into the lexicon.
 #include "data/generator/taiwan_readings.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // taiwan_readings.h — puts the Taiwan readings of the Taiwan phrase dictionary first in
 // the lexicon, keeping the Mainland readings of the toned Pinyin lexicon behind them.
 #pragma once

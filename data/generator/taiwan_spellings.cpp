@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // taiwan_spellings.cpp — ordering variant spellings by their use in Taiwan text.
 #include "data/generator/taiwan_spellings.h"
 

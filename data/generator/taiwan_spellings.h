@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // taiwan_spellings.h — among the spellings of one word under one reading, the one
 // Taiwan text uses most comes first (平台 before 平臺, 台 before 臺).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // taiwan_vocabulary.cpp — merging the Taiwan word frequencies into the word list.
 #include "data/generator/taiwan_vocabulary.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // taiwan_vocabulary.h — adds the words of the Taiwan phrase dictionary and their
 // frequencies in Taiwan text to the weighted word list.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // toned_pinyin.cpp — toned Pinyin to query keys.
 #include "data/generator/toned_pinyin.h"
 

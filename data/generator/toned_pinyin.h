@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // toned_pinyin.h — toned Hanyu Pinyin syllables ("zhong1", "le5") as the engine's
 // two-character query keys, spelled by the engine's own Pinyin reader.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // traditional_characters.cpp — the character set of the generated data.
 #include "data/generator/traditional_characters.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // traditional_characters.h — which characters the generated data offers: Big5, and the
 // HKSCS characters that are not Simplified forms, so Simplified-only characters that
 // the word list and the lexicon also carry never become candidates.

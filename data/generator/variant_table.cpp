@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // variant_table.cpp — reading and applying an OpenCC character table.
 #include "data/generator/variant_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // variant_table.h — a character table in the text form that `opencc_dict -t text`
 // writes: a key, a TAB and one or more blank-separated values per line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // word_list.cpp — reading the weighted word list.
 #include "data/generator/word_list.h"
 

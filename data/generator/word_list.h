@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // word_list.h — the weighted word list: one word, a TAB and its weight per line.
 #pragma once
 

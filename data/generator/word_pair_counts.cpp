@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // word_pair_counts.cpp — decoding the zhuyin word-pair model's two databases.
 #include "data/generator/word_pair_counts.h"
 

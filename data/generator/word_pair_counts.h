@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // word_pair_counts.h — how often one word follows another in the text behind a
 // zhuyin word-pair model: its phrase index (text to token) and its bigram database
 // (per token, the counts of the tokens after it), both read as `db_dump -p` text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // word_pairs.cpp — scoring word pairs for the model's bigrams table.
 #include "data/generator/word_pairs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // word_pairs.h — the model's bigrams: word-pair counts turned into scores that the
 // Smart mode's walk compares with the unigrams.
 #pragma once

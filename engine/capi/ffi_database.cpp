@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // ffi_database.cpp — the read-only model-database handle and its queries: code-table
 // values, unigrams, bigrams, associated phrases and the collection list, each
 // answered as a rows document whose count is its number of rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // ffi_frame.cpp — the shared steps of every interface entry, and the entries that
 // belong to the frame itself: the version, the last error and the result objects.
 #include "engine/capi/ffi_frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // ffi_frame.h — what every interface entry shares: the failure it reports (AbiError),
 // the calling thread's last error, text arguments, the copy-out protocol, result
 // objects, handle locks, and the guard that keeps every fault inside the engine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // ffi_session.cpp — the session entries: opening (with or without a candidate
 // filter), snapshot, apply, user-data export and release. Requests are decoded
 // before the session's lock is taken; the result JSON is written before it is let go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // ffi_user_archive.cpp — quillmark_validate_user_archive: checks a backup archive
 // text without a session, a database or a result.
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 /* quillmark.h — the engine's flat C interface: sessions, model-database queries, the
  * reading codec and archive checks. Texts go in as pointer and byte length (UTF-8, no
  * NUL, borrowed for the call) and come out through the size-query protocol.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // reading_codec_call.cpp — the reading-codec entry: decode the request, convert,
 // and write the result document.
 #include "engine/capi/reading_codec_call.h"

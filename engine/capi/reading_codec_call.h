@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // reading_codec_call.h — the body of quillmark_reading_codec: one reading-codec
 // request text in, one result object (document and syllable count) out.
 #pragma once

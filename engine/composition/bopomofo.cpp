@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // bopomofo.cpp — Zhuyin symbols and query keys of a syllable, and the user-phrase
 // reading check.
 #include "engine/composition/bopomofo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // bopomofo.h — one Bopomofo syllable as a 16-bit value, its Zhuyin display and its
 // two-character query key, the key under which the databases store every reading.
 #pragma once

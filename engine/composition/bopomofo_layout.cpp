@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // bopomofo_layout.cpp — the key tables of the Standard, ETen, Hsu and ETen26 layouts,
 // built at compile time, and the context rules for keys that carry several components.
 #include "engine/composition/bopomofo_layout.h"

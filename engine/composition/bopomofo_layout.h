@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // bopomofo_layout.h — what each key of the four Bopomofo keyboard layouts stands for,
 // and how a sequence of keys on one of them becomes a syllable.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // candidate_filter.cpp — the two forms of the candidate filter.
 #include "engine/composition/candidate_filter.h"
 

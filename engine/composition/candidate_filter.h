@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // candidate_filter.h — the session's predicate on candidate text. Composition
 // asks it about every candidate it would offer; the host answers through a C
 // callback, or everything is kept. One filter is shared, immutable, by a

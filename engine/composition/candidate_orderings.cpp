@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // candidate_orderings.cpp — the probability and count orderings and the list equalities.
 #include "engine/composition/candidate_orderings.h"
 

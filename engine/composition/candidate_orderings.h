@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // candidate_orderings.h — the engine's six orderings of candidates, learned table
 // entries and lattice nodes, and the list equalities the session uses to tell
 // whether a candidate list changed. Every sort is stable: input order (rowid or

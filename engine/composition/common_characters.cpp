@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // common_characters.cpp — compatibility folding, the common-character ranks and
 // the punctuation-or-symbol test, all over constant tables.
 #include "engine/composition/common_characters.h"

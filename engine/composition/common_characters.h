@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // common_characters.h — pure text helpers the table lookup applies to every
 // candidate: folding a compatibility ideograph onto its unified ideograph, the
 // frequency rank of a common character, and the punctuation-or-symbol test.

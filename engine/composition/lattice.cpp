@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // lattice.cpp — rebuilding the Smart lattice over the framed readings (keys,
 // variant keys, bigram and backoff context, learned overrides) and its read-only
 // queries: the candidates at a cursor and the composed text.

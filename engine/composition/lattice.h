@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // lattice.h — the keys of the Smart lattice: readings that are also looked up
 // under the code of their variant group, and the sentinels that frame a row.
 #pragma once

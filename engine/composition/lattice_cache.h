@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // lattice_cache.h — the bounded cache of the Smart walker: one list per key, the
 // least recently used key evicted first. A list depends only on its key and the
 // walker's learning state (which empties the cache when it changes), so which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // lattice_fetch.cpp — the candidate list of a lattice key: model unigrams, user
 // phrases, Bopomofo table characters or a passed-through text, filtered, ranked
 // and cached; and the model-wide fallback values primed once per learning state.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // lattice_fetch.h — what the candidate fetch of the Smart walker reads from a
 // special reading: the text a pass-through reading stands for.
 #pragma once

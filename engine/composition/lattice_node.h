@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // lattice_node.h — the records of the Smart lattice: a node (a lattice key over a
 // span of framed readings with its candidates and scoring context) and a step of
 // the best path through the nodes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // pinyin.cpp — the Hanyu Pinyin parser: y-syllables, initials, compound finals, the
 // medial letter, simple finals and the tone digit, in that order.
 #include "engine/composition/pinyin.h"

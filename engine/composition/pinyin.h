@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // pinyin.h — reading one typed Hanyu Pinyin syllable (letters, optional tone digit)
 // as a Bopomofo syllable.
 #pragma once

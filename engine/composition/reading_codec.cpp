@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // reading_codec.cpp — encoding Zhuyin readings into query keys and decoding them back.
 #include "engine/composition/reading_codec.h"
 

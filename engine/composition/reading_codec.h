@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // reading_codec.h — converts between Zhuyin readings (one syllable per item) and
 // query keys, in both directions; pure functions of their text and options.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // smart_composition.cpp — the Smart composition's editing core: inserting
 // readings with the composition limit, committing, the candidate list, and the
 // views the snapshot reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // smart_composition.h — the Smart mode's editing state: the row of readings the
 // walker converts, the syllable being typed, a cursor between readings, a marked
 // range, the open candidate list, and what each key does to them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // smart_composition_keys.cpp — what the Smart composition does with a key or a
 // typed character: marking, cursor moves and deletions, syllable typing, and
 // the special readings of punctuation, Control and pass-through characters.

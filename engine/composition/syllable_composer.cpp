@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // syllable_composer.cpp — key-by-key composition on the key layouts and re-parsing
 // on Hanyu Pinyin.
 #include "engine/composition/syllable_composer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // syllable_composer.h — the syllable being typed, key by key, on one layout.
 #pragma once
 

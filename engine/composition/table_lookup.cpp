@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // table_lookup.cpp — the table code lookup, its GLOB patterns, the table-options
 // check and the learned-entry cursor.
 #include "engine/composition/table_lookup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // table_lookup.h — turns a typed Cangjie or Simplex code into its ordered
 // candidate list: wildcard, punctuation or exact query, the candidate filter,
 // and for Cangjie the folded de-duplication and the ranked prefix candidates.

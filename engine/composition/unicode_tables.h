@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // unicode_tables.h — two constant tables from the Unicode 16.0 character database:
 // compatibility ideographs with their unified ideographs, and the ranges of
 // punctuation, symbols and separators. The data lives in the generated unicode_tables.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // walk.cpp — node scores and the memoised best-path search over the Smart
 // lattice, and the path reported as segments of the sentence.
 #include "engine/composition/walk.h"

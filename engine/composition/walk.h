@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // walk.h — scoring a lattice node after a previous text, and the memo of the
 // best-path search. Scores are log-scale model numbers added up, higher is better.
 #pragma once

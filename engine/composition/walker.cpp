@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // walker.cpp — building and clearing a Smart walker, and the queue of learning
 // changes the session takes over after each operation.
 #include "engine/composition/walker.h"

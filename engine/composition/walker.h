@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // walker.h — the Smart walker: a row of readings converted into one sentence by a
 // best-path walk over a lattice of candidate words, with unigram and bigram
 // scoring, the user's pins, and learning from the candidates the user chooses.

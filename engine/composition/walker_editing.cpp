@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // walker_editing.cpp — changing the Smart walker: inserting and removing readings,
 // committing the first segment, choosing candidates (pins, and the overrides and
 // bigrams they teach, queued as user-data changes) and installing learning data.

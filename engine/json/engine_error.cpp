@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // engine_error.cpp — texts of the engine's error kinds.
 #include "engine/json/engine_error.h"
 

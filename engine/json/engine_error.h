@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // engine_error.h — the engine's error value: a kind and a message.
 // The function interface reports it as "<kind text>: <message>".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // json_fields.cpp — scalar checks and the enumeration readers of both paths.
 #include "engine/json/json_fields.h"
 

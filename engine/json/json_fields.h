@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // json_fields.h — typed readers built on JsonReader and JsonValue: scalars,
 // lists, optional values, data-less enumerations and records in object and
 // array form, each on both reading paths (request text, with positions; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // json_read_error.cpp — message texts of the JSON readers.
 #include "engine/json/json_read_error.h"
 

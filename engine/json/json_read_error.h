@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // json_read_error.h — the error of every JSON reader, and the texts of its
 // generic messages ("invalid type: …, expected …" and friends).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // json_reader.cpp — JSON syntax: tokens, strings, numbers and error positions.
 #include "engine/json/json_reader.h"
 

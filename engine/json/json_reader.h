@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // json_reader.h — the strict JSON reader behind every engine request.
 // Errors carry a line and a column; columns count bytes, not characters.
 // At most 127 arrays and objects may nest.

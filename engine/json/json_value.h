@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // json_value.h — a JSON value parsed into a tree, for requests read in two passes
 // (tagged requests whose tag may follow their fields). Object members keep
 // document order, and a key written twice occurs twice.

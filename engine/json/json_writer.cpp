@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // json_writer.cpp — number and string text forms and the compact document writer.
 #include "engine/json/json_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // json_writer.h — the compact JSON text the engine writes: strings escape only
 // the quotation mark, the backslash and characters below U+0020, and numbers use
 // one text form everywhere (result documents and error messages alike).

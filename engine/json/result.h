@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // result.h — a value or an error, the return type of every engine operation.
 // Member names follow std::expected so that a later switch is only an alias;
 // libstdc++ 12 hides <expected> from clang 14, which builds our fuzzers.

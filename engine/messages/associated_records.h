@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // associated_records.h — records of the associated-phrase collections: one entry
 // of the collection list and the secondary order the list is sorted by.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // associated_requests.cpp — readers of the associated-phrase lookup requests.
 #include "engine/messages/associated_requests.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // associated_requests.h — the two requests of the associated-phrase lookups,
 // read straight from their request texts: the phrases of a head text in
 // chosen collections, and the order of the collection list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // input_operation.cpp — reading an operation request: the tag and the held
 // members from the text, then the named kind's members from the held values.
 #include "engine/messages/input_operation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // input_operation.h — the operation requests that drive a session: 32 kinds
 // tagged by "type", read in two passes because the tag may follow the members
 // (the members are parsed into JsonValues, then read for the named kind).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // input_snapshot.cpp — the snapshot's paging members and its JSON document.
 #include "engine/messages/input_snapshot.h"
 

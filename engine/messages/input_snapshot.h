@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // input_snapshot.h — the session snapshot: everything a host needs to draw the
 // composition and the candidate panel after an operation, the options in
 // force, a summary of the user data and the operation's effects.

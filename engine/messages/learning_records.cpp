@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // learning_records.cpp — JSON readers and writers of the learned-choice records.
 #include "engine/messages/learning_records.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // learning_records.h — what the engine learned from the user's choices, as it
 // travels in JSON: preferred candidates, table selection counts and the Smart
 // mode's learning (its overrides and bigrams). Readers on both paths, writers.

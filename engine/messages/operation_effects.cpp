@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // operation_effects.cpp — the "effects" member of the session snapshot.
 #include "engine/messages/operation_effects.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // operation_effects.h — what an operation asks its host to do besides redrawing:
 // text to commit, whether the key was consumed, a beep, keys to send, and
 // feedback on a user phrase. Travels as the last member of the snapshot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // phrase_records.cpp — JSON readers and writers of the Unigram and Bigram records.
 #include "engine/messages/phrase_records.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // phrase_records.h — the phrase records of the language model and of the user:
 // a phrase under a reading key (Unigram) and an adjacent-word statistic (Bigram),
 // with their JSON readers (both reading paths) and their writer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // query_results.cpp — writers of the model-query and associated-phrase result documents.
 #include "engine/messages/query_results.h"
 

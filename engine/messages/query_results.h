@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // query_results.h — the result documents of the model queries and of the
 // associated-phrase lookups: {"schema_version":1,"kind":…,"key":…,"rows":[…]},
 // written compact with the rows in the order given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // reading_codec_options.cpp — readers of the reading codec's options (parsed
 // values only: the options travel inside a tagged request).
 #include "engine/messages/reading_codec_options.h"

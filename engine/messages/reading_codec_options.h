@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // reading_codec_options.h — the options of the reading codec's two directions,
 // with their defaults. Each policy is held by its index, which is fixed.
 // Options arrive only inside a tagged request, so they are read only from a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_config.cpp — the reader of the session configuration.
 #include "engine/messages/session_config.h"
 

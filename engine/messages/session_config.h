@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_config.h — the configuration a session is created with: input
 // method, profile, layout, option groups, learning switches, user-database
 // path, selection keys and the options of the two table methods.

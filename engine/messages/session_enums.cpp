@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_enums.cpp — written names of the session enumerations.
 #include "engine/messages/session_enums.h"
 

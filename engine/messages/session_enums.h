@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_enums.h — the data-less enumerations that steer a session: input
 // method, behaviour profile, Bopomofo layout and named keys. Each has its
 // accepted names (aliases included, in the order messages list them) and,

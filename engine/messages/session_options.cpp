@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_options.cpp — readers and writers of the behaviour and learning switches.
 #include "engine/messages/session_options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_options.h — the behaviour and learning switches of a session, read
 // from the session configuration and from the operations that change them.
 #pragma once

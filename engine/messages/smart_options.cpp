@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // smart_options.cpp — reader and writer of the Smart-mode options.
 #include "engine/messages/smart_options.h"
 

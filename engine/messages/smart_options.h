@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // smart_options.h — the options of the Smart mode of the phonetic method, read
 // from the session configuration (text) and from a "set_smart_options"
 // operation (parsed value), and written into session snapshots.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // smart_records.cpp — JSON objects of the Smart composition's records.
 #include "engine/messages/smart_records.h"
 

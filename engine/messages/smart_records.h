@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // smart_records.h — the plain records a Smart composition hands out: a segment
 // of the converted sentence, an entry of the open candidate list and the marked
 // part of the composition, with the JSON objects the snapshot writes for them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // table_options.cpp — readers and writers of the table options, wildcards and
 // punctuation style.
 #include "engine/messages/table_options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // table_options.h — the options of a table input method (Cangjie or Simplex),
 // its wildcard characters and punctuation style, read from the session
 // configuration (text) and from a "set_table_options" operation (parsed value).

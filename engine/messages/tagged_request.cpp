@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // tagged_request.cpp — the first pass over a tagged request: the tag from the
 // text, the other members held as parsed values.
 #include "engine/messages/tagged_request.h"

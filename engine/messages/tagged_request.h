@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // tagged_request.h — the first pass over a request tagged by one of its keys:
 // the tag is taken out as the text is read, everything else is held as a
 // parsed value for the named variant's reader to take in a second pass.

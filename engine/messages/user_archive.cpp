@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_archive.cpp — readers of the user-data backup document on both paths.
 #include "engine/messages/user_archive.h"
 

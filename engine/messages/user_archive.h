@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_archive.h — the user-data backup document as the engine reads it: the
 // user phrases and, when given, the Smart mode's learning and the table
 // selection counts. The engine never writes it; the phrase tool composes it.

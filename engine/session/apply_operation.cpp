@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // apply_operation.cpp — applyOperation: the apply transaction with the real
 // operation handlers.
 #include "engine/session/input_session.h"

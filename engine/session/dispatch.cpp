@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // dispatch.cpp — dispatchOperation: routes each of the 32 operations to its
 // handler; the composition operations are carried out here.
 #include "engine/session/dispatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // dispatch.h — the handlers behind dispatchOperation (declared with the
 // session): the operations that change settings and modes, and those that
 // edit user phrases or import user data. Each writes into the operation's

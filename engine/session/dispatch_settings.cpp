@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // dispatch_settings.cpp — the operations that change a session's method,
 // layout and option groups.
 #include <algorithm>

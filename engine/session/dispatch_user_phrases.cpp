@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // dispatch_user_phrases.cpp — the operations that edit user phrases, reset
 // learning and import user data. They only append changes; applyOperation
 // applies and writes them once the operation has succeeded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // input_session.cpp — the session state and the shared session operations:
 // clearing and committing, selection keys and table options in effect, the
 // display refresh, paging, candidate choice and the user-phrase helpers.

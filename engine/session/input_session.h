@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // input_session.h — the engine's whole state for one input session, the small
 // operations on it that the operation handlers share, and applyOperation, the
 // transaction that runs one operation all or nothing.

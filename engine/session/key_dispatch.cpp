@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // key_dispatch.cpp — named keys and typed characters by input method. Smart
 // hands most of its work to SmartComposition; Traditional, Cangjie and Simplex
 // are handled here and in the table composition.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // key_dispatch.h — what a key or a typed character does in each input method:
 // modifiers, English mode, selection keys, the touch profile's substitutes for
 // keys an idle session passes on, and the rule that a key with nothing to do is

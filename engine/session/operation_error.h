@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // operation_error.h — the failure of a session operation: an EngineError, or a
 // plain message that the function interface reports alone with status 1.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // operation_transaction.cpp — one operation, all or nothing: request checks,
 // the rollback copy, the user-data re-read, dispatch, the learning write with
 // its generation rule, full width and the snapshot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // operation_transaction.h — the apply transaction with its two calls into the
 // operation handlers passed in, so the transaction itself can be driven with
 // handlers of a test's choosing. applyOperation passes the real ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // reading_codec_request.cpp — the two-stage reader of reading-codec requests
 // and the writer of their result document.
 #include "engine/session/reading_codec_request.h"

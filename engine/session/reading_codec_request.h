@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // reading_codec_request.h — the reading-codec request, a JSON value tagged by
 // "operation" ("encode" or "decode"), and the result document of a conversion.
 #pragma once

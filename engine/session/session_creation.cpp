@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_creation.cpp — building a usable session from a model path and a
 // configuration text, or failing with nothing left open.
 #include "engine/session/session_creation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_creation.h — opening a session: the configuration decoded and
 // checked, the candidate filter, the model read-only, the user database opened
 // or created (or held in memory), the user data read and the first state built.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_snapshot.cpp — the value of every snapshot field, read from the session.
 #include "engine/session/session_snapshot.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_snapshot.h — describing a session and the effects of the current
 // call as the InputSnapshot every successful session call returns.
 #pragma once

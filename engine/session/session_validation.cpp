@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_validation.cpp — the configuration checks run before a session opens.
 #include "engine/session/session_validation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_validation.h — the checks a session configuration passes before a
 // session is opened: the Smart options, both tables' options and the two
 // selection-key sets. Every failure is a plain message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // table_composition.cpp — code typing and candidate lists of the table methods,
 // and the Bopomofo table lookups of the Traditional method.
 #include "engine/session/table_composition.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // table_composition.h — typing a code in the table methods (Cangjie, Simplex)
 // and showing what a code table gives for it; also the Bopomofo table lookups
 // the Traditional method shows as candidate lists (a syllable's characters,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // archive_import.cpp — the archive check and its change list.
 #include "engine/storage/archive_import.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // archive_import.h — checking a user-data archive and turning it into the changes that
 // import it: phrases are only added; the Smart learning and the table learning are
 // replaced as wholes, each only when the archive carries that part.

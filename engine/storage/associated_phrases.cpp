@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // associated_phrases.cpp — reading and merging the associated-phrase collections.
 #include "engine/storage/associated_phrases.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // associated_phrases.h — queries of the associated-phrase collections of the model:
 // the suffixes that may follow a head text, and the list of collections.
 // Both verify their table on every call, so a model without them still opens.

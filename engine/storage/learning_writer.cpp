@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // learning_writer.cpp — the guarded write transaction and the consistent snapshot read.
 #include "engine/storage/learning_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // learning_writer.h — writing a change list to the user database in one BEGIN IMMEDIATE
 // transaction guarded by the generation counter, with the revision bump, the cache trim
 // and the read-back; the consistent snapshot read; and the apply/commit/retry sequence

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // legacy_import.cpp — reading an import source and turning it into changes.
 #include "engine/storage/legacy_import.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // legacy_import.h — reading user data out of another SQLite file for an explicit import:
 // a user database of the current format, or an older layout (application id 0) with
 // its own phrase, cache and table-frequency tables; and the change list that imports it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // model_database.cpp — opening and checking the model database, reading its values.
 #include "engine/storage/model_database.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // model_database.h — the read-only model database: opening, the schema check, the
 // column readers every model query reads values through, and the conversions of
 // SQLite and system failures into EngineError shared by the storage code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // model_queries.cpp — the model's read statements and the rows they return.
 #include "engine/storage/model_queries.h"
 #include "shared/text_checks.h"

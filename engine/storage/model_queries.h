@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // model_queries.h — read operations on the model database: unigrams and bigrams of a
 // reading key, the highest unigram score, code-table and punctuation values.
 // Each is one statement with at most one bound parameter, kept prepared in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // sqlite.cpp — owners of SQLite connections and statements.
 #include "engine/storage/sqlite.h"
 #include "shared/text_checks.h"

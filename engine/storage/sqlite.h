@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // sqlite.h — the thin owner layer over the SQLite C API that all storage code uses.
 // Connections and statements own their handles; parameters are always bound, never
 // spliced into SQL text. Each connection counts the statements it has run.

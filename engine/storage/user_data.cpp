@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_data.cpp — loading user data and checking its records and whole-data rules.
 #include "engine/storage/user_data.h"
 

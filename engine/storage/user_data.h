@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_data.h — the session's in-memory copy of the user database (UserData), its
 // loading in rowid order and the rules every piece of user data obeys wherever it
 // enters the engine: the database, learning changes, imports and the walker.

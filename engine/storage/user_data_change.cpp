@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_data_change.cpp — checking changes and applying them to an in-memory UserData.
 #include "engine/storage/user_data_change.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_data_change.h — one change of the user data (a phrase edit, a learning update
 // or a learning reset), its check, and the in-memory twin of the database write:
 // applying a change list to a UserData gives what a commit of it reads back.

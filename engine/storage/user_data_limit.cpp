@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_data_limit.cpp — the size check of changed user data.
 #include "engine/storage/user_data_limit.h"
 

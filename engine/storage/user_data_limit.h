@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_data_limit.h — how large the stored user data may grow: its export must come
 // back in one result the client reads (64 MiB) and its backup, which the phrase tool
 // writes pretty-printed (at most about twice as large), must fit the 64 MiB a backup

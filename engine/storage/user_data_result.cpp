@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_data_result.cpp — writer of the user-data export document.
 #include "engine/storage/user_data_result.h"
 

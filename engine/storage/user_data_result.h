@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_data_result.h — the user-data export document:
 // {"schema_version":1,"kind":"user_data","data":{"generation","revision",
 // "phrases","overrides","bigrams","table"}}, written compact in this order.

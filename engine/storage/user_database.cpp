@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_database.cpp — creating and verifying the user database, its metadata and column readers.
 #include "engine/storage/user_database.h"
 

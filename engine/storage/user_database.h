@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_database.h — the private user database's format: creating its schema, verifying
 // an existing file down to column types and unique keys, reading the metadata counters,
 // and the column readers through which every user table is read.

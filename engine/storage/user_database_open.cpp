@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_database_open.cpp — the opening sequence of a session's user database.
 #include "engine/storage/user_database_open.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_database_open.h — how a session gets its user database: the configured file,
 // examined before it is written and created private (0600) when missing, or an
 // in-memory database when no file is configured.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_files.cpp — path checks and the read-only examination connection.
 #include "engine/storage/user_files.h"
 

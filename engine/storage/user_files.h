@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_files.h — checks on the file-system paths of user databases and import sources,
 // and the read-only connection through which an existing file is examined or imported.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // associated_phrase_config.cpp — the ordered list of enabled phrase collections.
 #include "frontend/config/associated_phrase_config.h"
 

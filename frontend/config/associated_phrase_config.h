@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // associated_phrase_config.h — the section "AssociatedPhrases": one switch per phrase
 // collection, keyed by the collection's source name.
 #pragma once

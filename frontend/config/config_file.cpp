@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // config_file.cpp — the INI file of the flat option set.
 #include "frontend/config/config_file.h"
 

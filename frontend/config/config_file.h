@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // config_file.h — reading and writing the flat option set in the addon's INI file
 // under the Fcitx user configuration directory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // log_category.cpp — the one definition of the addon's log category.
 #include "frontend/config/log_category.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // option_choices.cpp — typed values of the enumerated text options.
 #include "frontend/config/option_choices.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // option_choices.h — what the options with a fixed list of choices mean. They are
 // stored as text and any text loads (the file keeps what it holds); these read the
 // text once into a typed value, a text outside the list meaning the first choice.

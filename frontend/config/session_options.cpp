@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_options.cpp — filling QuillmarkConfig from the option set.
 #include "frontend/config/session_options.h"
 

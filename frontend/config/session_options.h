@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_options.h — the client session configuration an input context gets from
 // the options and its input method; a pure function of both.
 #pragma once

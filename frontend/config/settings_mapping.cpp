@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // settings_mapping.cpp — regrouping and flattening option trees. The keys of each
 // group are taken from what a default group object saves, so the classes stay the
 // only list of them.

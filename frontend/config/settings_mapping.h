@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // settings_mapping.h — moving option trees between the flat set (what is stored)
 // and the grouped view (what the configuration tool shows and sends back).
 #pragma once

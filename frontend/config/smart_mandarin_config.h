@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // smart_mandarin_config.h — the section "SmartMandarin": the options of the phonetic
 // method's Smart mode, passed on to the engine unchanged.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // string_options.cpp — enumeration descriptions and the key and wildcard checks.
 #include "frontend/config/string_options.h"
 

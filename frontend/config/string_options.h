@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // string_options.h — the text options that offer the configuration tool a list of
 // choices, and the constraints that refuse unusable selection keys and wildcards.
 #pragma once

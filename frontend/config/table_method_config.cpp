@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // table_method_config.cpp — the corrections shared by the two table sections.
 #include "frontend/config/table_method_config.h"
 

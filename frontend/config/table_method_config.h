@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // table_method_config.h — the sections "Cangjie" and "Simplex": the same kinds of
 // options in different orders, with different defaults and ranges.
 #pragma once

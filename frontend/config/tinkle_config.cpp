@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // tinkle_config.cpp — the corrections applied to the flat option set.
 #include "frontend/config/tinkle_config.h"
 

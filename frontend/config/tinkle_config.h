@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // tinkle_config.h — the addon's options: the flat set TinkleConfig, the only form
 // that is stored, and the grouped view SettingsConfig shown to the configuration tool.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // sentence_set_test.cpp — the conversion-accuracy program's sentence files and scoring.
 #include "bench/sentence_set.h"
 

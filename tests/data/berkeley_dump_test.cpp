@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the reader of `db_dump -p` text: escapes, the header and data ends, and the
 // malformed dumps it must refuse with the line at fault.
 #include "data/generator/berkeley_dump.h"

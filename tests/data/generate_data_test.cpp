@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the data generator on small sources written into a temp dir: the rules that
 // shape the model (readings, variants, the character set, probabilities) read back
 // through the engine's own model queries, and the failures that must leave no output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // End-to-end tests on the generated data directory: sessions on the real model type
 // Chinese in the Smart, Cangjie and Simplex methods, and the front end's Simplified
 // table and phrase collections load and answer.

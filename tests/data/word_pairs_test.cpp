@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the word-pair source (tokens to texts, counts summed per pair) and of the
 // bigram rows built from it: scores, pruning and the readings each pair is filed under.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The associated-phrase list offered after a commit outside Smart mode, through Fcitx.
 #include <fcitx-utils/key.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Input contexts come and go all day (every text field of every window has one): what
 // a context and its session take must all be given back when the context is destroyed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // What a context shows when it cannot get a session: a missing model, an unusable
 // user-data directory. Keys are swallowed and the reason is on the status line.
 #include <fcitx-utils/key.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // A composition whose XIM client loses the focus: kept, and committed once when the
 // same context gets the focus back, since the client would drop a commit sent while
 // another of its fields holds the focus. Other clients get it at the focus loss.

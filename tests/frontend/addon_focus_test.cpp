@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Focus loss through Fcitx: whatever the client declares, the composition reaches the
 // document exactly once, and the engine learns from what it finished.
 #include <fcitx-utils/capabilityflags.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // addon_harness.cpp — boots Fcitx with the addon for in-process tests.
 #include "tests/frontend/addon_harness.h"
 

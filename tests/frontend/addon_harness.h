@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // addon_harness.h — a real fcitx::Instance in the test process with the built addon
 // loaded (no display, no D-Bus), one recording input context, and a tiny data
 // directory: the test model, a Traditional-to-Simplified table and phrase collections.

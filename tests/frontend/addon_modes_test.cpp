@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The mode toggles (Shift tap, Ctrl+\), full width, and the commit when the user
 // switches input method, driven through Fcitx with the addon loaded.
 #include <fcitx-utils/key.h>

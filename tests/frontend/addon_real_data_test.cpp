@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Typing on the generated language data, through Fcitx with the addon loaded.
 #include <fcitx-utils/key.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // When a context's session is built and replaced: option changes, retries after a
 // failure, the configuration tool, and the panel's layout and click behaviours.
 #include <fcitx-config/rawconfig.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The typing-error bell through Fcitx: one per failing key, and none once playing
 // failed for want of a device. This binary's ca_context_play stands in for
 // libcanberra's (the addon loaded into the process binds to it), so the tests are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // End-to-end typing through Fcitx: the built addon in a real Instance, keys driven
 // into a recording input context, on the test model.
 #include <fcitx-utils/key.h>

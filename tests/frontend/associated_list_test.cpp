@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Paging and selection in the associated-phrase list.
 #include "frontend/associated_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Classification of Fcitx keys into KeyInput records and the phonetic rewrites.
 #include "frontend/key_input.h"
 

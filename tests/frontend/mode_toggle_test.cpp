@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The Shift-tap timing rule on its own: event time stamps when both exist (wrapping
 // as unsigned 32-bit milliseconds), else the steady clock.
 #include "frontend/mode_toggle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // cin_reader_fuzz.cpp — feeds untrusted bytes to the CIN reader. A refused table must
 // fail with std::runtime_error only; an accepted one must be self-consistent, and its
 // queries and conversion (driven by the same bytes) must not crash.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // json_reader_fuzz.cpp — feeds arbitrary bytes to the JSON reader on both
 // paths. Whatever the input, reading must end in a value or an error with a
 // sane position, and a parsed value must read back through the record readers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // reading_codec_fuzz.cpp — feeds untrusted text to both directions of the reading codec.
 // The first byte picks the options; the rest is the text. Besides not crashing, an
 // encoded reading must decode back to itself and a decode must echo its input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_apply_fuzz.cpp — drives quillmark_session_apply with untrusted operation
 // texts on a session over the small test model (user data in memory). The first
 // byte picks the configuration and whether a candidate filter drops two-character

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Installs a build tree into a scratch prefix and uninstalls it again: every file
 # lands under the prefix (the addon in <libdir>/fcitx5, like every Fcitx addon), and
 # the uninstall target removes what was installed and nothing else.

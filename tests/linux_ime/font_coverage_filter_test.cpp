@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Needs only the Latin font that scripts/install-deps.sh installs (fonts-dejavu-core);
 // nothing here depends on which CJK fonts the machine has.
 #include "linux_ime/font_coverage_filter.h"

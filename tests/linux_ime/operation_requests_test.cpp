@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the JSON requests built for client operations and of the click-to-reading
 // mapping over the last snapshot's segments.
 #include "linux_ime/operation_requests.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the session configuration JSON built from QuillmarkConfig, and of the
 // default user-database path.
 #include "linux_ime/quillmark_config.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // End-to-end tests of QuillmarkSession against the engine, on the test model in a
 // temp dir with the user database beside it.
 #include "linux_ime/quillmark_session.h"

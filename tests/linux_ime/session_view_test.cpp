@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the snapshot checks and the SessionView built from a snapshot.
 #include "linux_ime/session_view.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // client_typing.h — typing a key string into a client session, for the tests
 // that drive the client library.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // crash_point.cpp — a pass-through SQLite VFS that the forked child installs as
 // its default, stopping at the chosen file operation until the parent kills it.
 #include "tests/support/crash_point.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // crash_point.h — leaves database files as a crash would: runs work in a forked
 // child and kills it with SIGKILL just before a chosen SQLite file operation.
 #pragma once

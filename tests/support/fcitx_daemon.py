@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 """fcitx_daemon.py — runs the real fcitx5 daemon headless on a private session bus
 and drives it as a client would, through Fcitx's DBus input-context protocol.
 

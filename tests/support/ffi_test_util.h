@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // ffi_test_util.h — reads texts back through the C interface the way a host does
 // (size query, then an exact buffer), and owns results and handles in tests.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 """gtk_entries.py — a GTK 3 window with two entries, for typing into through a real
 input-method module under an X server. Run by the system's Python (PyGObject).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // heap_in_use.cpp — the allocator's own count of bytes in use, per platform.
 #include "tests/support/heap_in_use.h"
 

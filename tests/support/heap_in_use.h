@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // heap_in_use.h — the bytes the process's allocator has handed out and not taken back,
 // for tests that look for leaks over repeated work (a leak shows there, not in RSS).
 #pragma once

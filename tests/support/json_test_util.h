@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // json_test_util.h — runs a JSON reader on both paths and renders the outcome
 // as one text ("ok" or the whole error text), so tables can compare it; reads
 // what must read; and renders what a record's writer writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // model_fixture.cpp — running SQL scripts into fresh database files for tests.
 #include "tests/support/model_fixture.h"
 

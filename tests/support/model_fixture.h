@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // model_fixture.h — builds SQLite databases for tests: the small test model from the
 // committed script tests/fixtures/model.sql, optionally edited to break it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // model_test.h — a test fixture that opens a fresh copy of the test model,
 // optionally edited first, and keeps it open for the test's length.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // reader_table.h — runs tables of (reader, path, input, expected outcome)
 // cases against JSON readers, each on the request-text path, the parsed-value
 // path or both, comparing the whole outcome text ("ok" or the error); tables of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // script_tokens.h — splits a test script ("su3 <left> S-x") into its
 // space-separated tokens; runs of blanks separate like one.
 #pragma once

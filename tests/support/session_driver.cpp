@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_driver.cpp — key scripts and JSON operations applied to a test session.
 #include "tests/support/session_driver.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_driver.h — a fixture that opens an input session on the test model
 // (optionally with extra rows) and a user database in its temp dir, and drives
 // it with operations written as JSON or as short key scripts.

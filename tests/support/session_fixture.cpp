@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_fixture.cpp — opening test sessions on the test model.
 #include "tests/support/session_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // session_fixture.h — input sessions for tests: the test model (optionally
 // edited) and a user database file in a private temp dir, opened through
 // createInputSession with a configuration text.

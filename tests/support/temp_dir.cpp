@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // temp_dir.cpp — creating and removing the private test directory.
 #include "tests/support/temp_dir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // temp_dir.h — a private temporary directory for one test, removed with its contents
 // when the owner goes away.
 #pragma once

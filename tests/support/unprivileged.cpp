@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // unprivileged.cpp — dropping to an ordinary user in a forked child.
 #include "tests/support/unprivileged.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // unprivileged.h — runs part of a test as an ordinary user, so checks that depend on
 // file permissions hold also when the suite runs as root (root ignores them).
 #pragma once

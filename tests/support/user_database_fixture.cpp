@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_database_fixture.cpp — building and opening user databases for tests.
 #include "tests/support/user_database_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_database_fixture.h — user databases for tests: files with the current schema
 // (optionally edited), session-style read-write handles, and raw SQL on a file.
 #pragma once

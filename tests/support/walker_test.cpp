@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // walker_test.cpp — helpers of the Smart walker test fixture.
 #include "tests/support/walker_test.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // walker_test.h — a fixture for Smart walker tests: the test model (optionally
 // edited), a second writable connection to change it under an open walker, and
 // helpers that insert readings and describe the walk compactly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // word_pair_dumps.cpp — writing the word-pair model's dumps for tests.
 #include "tests/support/word_pair_dumps.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // word_pair_dumps.h — a small zhuyin word-pair model written as the text that
 // `db_dump -p` prints for its two databases, for the data generator's tests.
 #pragma once

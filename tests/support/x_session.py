@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 """x_session.py — a headless X server (Xvfb) and the GTK window of gtk_entries.py
 on it, typed into with xdotool, for tests of real input-method modules.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // backup_commands_test.cpp — export and import through the program: byte-stable
 // round trips, private files, the size limit, refused files, and an import that a
 // session open on the same user database sees.

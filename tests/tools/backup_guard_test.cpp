@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // backup_guard_test.cpp — exports aimed at the databases, their side files or any
 // alias of them are refused and leave every file as it was.
 #include "tools/backup_guard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // backup_race_test.cpp — exports whose destination directory is swapped for a link
 // while they run, or reached through a second mount of the database's directory,
 // never write into that directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // phrase_tool_test.cpp — the quillmark-phrases program run as a child process: command
 // words and argument counts, the editing commands, listing and the environment.
 #include "tools/phrase_tool.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // readings_lookup_test.cpp — the readings command: user phrases before model words,
 // per-character combinations and their caps, and the word checks.
 #include "tools/readings_lookup.h"

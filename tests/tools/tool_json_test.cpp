@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // tool_json_test.cpp — the strict document reader and the checked member access.
 #include "tools/tool_json.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // tool_process.cpp — fork and exec of the phrase tool with captured output.
 #include "tests/tools/tool_process.h"
 

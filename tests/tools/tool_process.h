@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // tool_process.h — runs the built quillmark-phrases program as a child process with
 // an explicit environment, and a fixture that gives it a test model and a temp HOME.
 #pragma once

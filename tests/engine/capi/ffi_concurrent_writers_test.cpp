@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // ffi_concurrent_writers_test.cpp — several processes writing one user database at
 // once: a write that meets another process's transaction waits for it instead of
 // failing the operation.

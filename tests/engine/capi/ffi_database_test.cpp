@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the model-database handle and its queries, through the C functions.
 #include <gtest/gtest.h>
 

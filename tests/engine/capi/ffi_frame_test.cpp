@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "engine/capi/ffi_frame.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the session entries through the C functions, on the test model with a
 // user database in a temp dir.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of quillmark_validate_user_archive through the C function.
 #include <gtest/gtest.h>
 

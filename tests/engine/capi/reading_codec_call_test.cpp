@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "engine/capi/reading_codec_call.h"
 
 #include <gtest/gtest.h>

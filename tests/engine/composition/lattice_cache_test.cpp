@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "engine/composition/lattice_cache.h"
 
 #include <gtest/gtest.h>

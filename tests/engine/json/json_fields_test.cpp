@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "engine/json/json_fields.h"
 
 #include <gtest/gtest.h>

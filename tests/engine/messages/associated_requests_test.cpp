@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "engine/messages/associated_requests.h"
 
 #include <gtest/gtest.h>

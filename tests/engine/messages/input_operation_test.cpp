@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "engine/messages/input_operation.h"
 
 #include <gtest/gtest.h>

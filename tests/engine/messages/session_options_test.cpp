@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Key lookups of the option groups (behaviours, learning, modifiers) and of the
 // "character" and "finish_composition" operation bodies, on every path that
 // reads them.

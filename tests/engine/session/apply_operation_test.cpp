@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // applyOperation with the real handlers: whole operations as JSON requests,
 // their snapshots, and what reaches the user database.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // The apply transaction driven with handlers chosen by each test: request
 // checks, rollback, the re-read of user data another writer changed, the
 // learning write under the generation rule, phrase requests and full width.

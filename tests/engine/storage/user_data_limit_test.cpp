@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // user_data_limit_test.cpp — changed user data may not grow past the limit, but data
 // already past it may shrink.
 #include "engine/storage/user_data_limit.h"

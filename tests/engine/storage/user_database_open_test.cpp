@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 #include "engine/storage/user_database_open.h"
 
 #include <gtest/gtest.h>

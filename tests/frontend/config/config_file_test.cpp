@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the option file: the values stored texts load as (with every fallback),
 // a complete round trip, and a save that fails.
 #include "frontend/config/config_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // config_home.cpp — the private configuration directory behind every option test.
 #include "tests/frontend/config/config_home.h"
 

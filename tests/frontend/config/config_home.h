@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // config_home.h — a private Fcitx configuration directory for the whole test
 // program, set before Fcitx first resolves its paths, and helpers for the stored file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests that each enumerated option's texts read as the enumerator in the same place.
 #include "frontend/config/option_choices.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the session configuration an input context gets from the options, as
 // the engine receives it, and of the ordered list of enabled phrase collections.
 #include "frontend/config/session_options.h"

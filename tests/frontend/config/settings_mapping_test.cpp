@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the grouped view: filling it from the flat set, and taking a grouped
 // tree from the configuration tool back into the flat set and the file.
 #include "frontend/config/settings_mapping.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the selection-key and wildcard constraints and of how the constrained
 // text options take stored values.
 #include "frontend/config/string_options.h"

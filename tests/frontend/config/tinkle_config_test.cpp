@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LGPL-2.1-or-later
 // Tests of the option classes as Fcitx describes them to the configuration tool:
 // every key, type, label, default, range and choice list, in order, for the flat
 // set and the grouped view.

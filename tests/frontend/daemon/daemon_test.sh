@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
 # Installs the addon from a build tree into a scratch root, starts the real fcitx5
 # daemon headless on it (no display; a private session bus for its DBus module, every
 # other addon but the keyboard disabled) and checks its log: Fcitx kept the three

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LGPL-2.1-or-later
 """The addon as installed, in the real fcitx5 daemon on a private session bus, on the
 generated language data: typed into through Fcitx's DBus input-context protocol as
 GTK and Qt clients do, and, when Xvfb, xdotool and GTK 3 are there, into a real
