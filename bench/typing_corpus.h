@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -32,8 +32,8 @@ struct Keystroke {
 void appendStandardKeys(std::string_view queryKeys, std::vector<Keystroke>& keys);
 
 struct TypingCorpus {
-  std::vector<Keystroke> keys;              // every sentence, in order
-  std::vector<std::string> readings;        // the query keys of every syllable, in order
+  std::vector<Keystroke> keys;        // every sentence, in order
+  std::vector<std::string> readings;  // the query keys of every syllable, in order
   std::size_t sentences = 0;
 };
 

@@ -93,8 +93,7 @@ std::string smartConfigMembers(bool bigramLearning) {
   return members;
 }
 
-EngineSession::EngineSession(const std::string& modelPath, std::string_view configMembers,
-                             std::string userDatabase) {
+EngineSession::EngineSession(const std::string& modelPath, std::string_view configMembers, std::string userDatabase) {
   const std::string userDb = userDatabase.empty() ? (dir_.path() / "quillmark-user.db").string() : userDatabase;
   std::string config = "{";
   config += configMembers;
@@ -132,8 +131,10 @@ std::size_t countSnapshotReadings(std::string_view snapshot) {
   for (std::size_t i = at + kMember.size(); i < snapshot.size(); ++i) {
     const char c = snapshot[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
       ++count;

@@ -22,8 +22,8 @@ namespace bench {
 class TypingTarget {
  public:
   virtual ~TypingTarget() = default;
-  virtual void press(char key) = 0;  // a Standard-layout key; ' ' is the space bar
-  virtual void commit() = 0;         // Enter
+  virtual void press(char key) = 0;          // a Standard-layout key; ' ' is the space bar
+  virtual void commit() = 0;                 // Enter
   virtual std::size_t readings() const = 0;  // completed syllables in the buffer
   // Statements run so far, or 0 when the target does not count them.
   virtual std::uint64_t statements() const { return 0; }

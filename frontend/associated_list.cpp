@@ -44,27 +44,14 @@ bool AssociatedList::navigate(KeyKind kind) {
   switch (kind) {
     case KeyKind::Space:
     case KeyKind::Right:
-    case KeyKind::PageDown:
-      moveTo(((page_ + 1) % pages) * kPageSize);
-      return true;
+    case KeyKind::PageDown: moveTo(((page_ + 1) % pages) * kPageSize); return true;
     case KeyKind::Left:
-    case KeyKind::PageUp:
-      moveTo(((page_ + pages - 1) % pages) * kPageSize);
-      return true;
-    case KeyKind::Up:
-      moveTo((position + n - 1) % n);
-      return true;
-    case KeyKind::Down:
-      moveTo((position + 1) % n);
-      return true;
-    case KeyKind::Home:
-      moveTo(0);
-      return true;
-    case KeyKind::End:
-      moveTo(n - 1);
-      return true;
-    default:
-      return false;
+    case KeyKind::PageUp: moveTo(((page_ + pages - 1) % pages) * kPageSize); return true;
+    case KeyKind::Up: moveTo((position + n - 1) % n); return true;
+    case KeyKind::Down: moveTo((position + 1) % n); return true;
+    case KeyKind::Home: moveTo(0); return true;
+    case KeyKind::End: moveTo(n - 1); return true;
+    default: return false;
   }
 }
 

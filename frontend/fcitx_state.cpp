@@ -7,9 +7,7 @@
 
 namespace tinkle::frontend {
 
-FcitxState::ApplyingScope::ApplyingScope(FcitxState& state) noexcept : state_(state.watch()) {
-  state.applying_ = true;
-}
+FcitxState::ApplyingScope::ApplyingScope(FcitxState& state) noexcept : state_(state.watch()) { state.applying_ = true; }
 
 FcitxState::ApplyingScope::~ApplyingScope() {
   if (FcitxState* state = state_.get()) state->applying_ = false;

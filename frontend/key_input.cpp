@@ -14,48 +14,33 @@ using linux_ime::KeyKind;
 
 std::optional<KeyKind> namedKind(fcitx::KeySym sym) {
   switch (sym) {
-    case FcitxKey_space:
-      return KeyKind::Space;
+    case FcitxKey_space: return KeyKind::Space;
     case FcitxKey_Return:
-    case FcitxKey_KP_Enter:
-      return KeyKind::Return;
-    case FcitxKey_BackSpace:
-      return KeyKind::Backspace;
+    case FcitxKey_KP_Enter: return KeyKind::Return;
+    case FcitxKey_BackSpace: return KeyKind::Backspace;
     case FcitxKey_Delete:
-    case FcitxKey_KP_Delete:
-      return KeyKind::Delete;
+    case FcitxKey_KP_Delete: return KeyKind::Delete;
     case FcitxKey_Tab:
     case FcitxKey_KP_Tab:
-    case FcitxKey_ISO_Left_Tab:
-      return KeyKind::Tab;
-    case FcitxKey_Escape:
-      return KeyKind::Escape;
+    case FcitxKey_ISO_Left_Tab: return KeyKind::Tab;
+    case FcitxKey_Escape: return KeyKind::Escape;
     case FcitxKey_Left:
-    case FcitxKey_KP_Left:
-      return KeyKind::Left;
+    case FcitxKey_KP_Left: return KeyKind::Left;
     case FcitxKey_Right:
-    case FcitxKey_KP_Right:
-      return KeyKind::Right;
+    case FcitxKey_KP_Right: return KeyKind::Right;
     case FcitxKey_Up:
-    case FcitxKey_KP_Up:
-      return KeyKind::Up;
+    case FcitxKey_KP_Up: return KeyKind::Up;
     case FcitxKey_Down:
-    case FcitxKey_KP_Down:
-      return KeyKind::Down;
+    case FcitxKey_KP_Down: return KeyKind::Down;
     case FcitxKey_Home:
-    case FcitxKey_KP_Home:
-      return KeyKind::Home;
+    case FcitxKey_KP_Home: return KeyKind::Home;
     case FcitxKey_End:
-    case FcitxKey_KP_End:
-      return KeyKind::End;
+    case FcitxKey_KP_End: return KeyKind::End;
     case FcitxKey_Page_Up:
-    case FcitxKey_KP_Page_Up:
-      return KeyKind::PageUp;
+    case FcitxKey_KP_Page_Up: return KeyKind::PageUp;
     case FcitxKey_Page_Down:
-    case FcitxKey_KP_Page_Down:
-      return KeyKind::PageDown;
-    default:
-      return std::nullopt;
+    case FcitxKey_KP_Page_Down: return KeyKind::PageDown;
+    default: return std::nullopt;
   }
 }
 
@@ -128,20 +113,11 @@ bool angleBracketToPaging(KeyInput& input) {
 void rotateArrowsForHorizontalList(KeyInput& input) {
   if (input.modifiers != 0) return;
   switch (input.kind) {
-    case KeyKind::Left:
-      input.kind = KeyKind::Up;
-      break;
-    case KeyKind::Right:
-      input.kind = KeyKind::Down;
-      break;
-    case KeyKind::Up:
-      input.kind = KeyKind::Left;
-      break;
-    case KeyKind::Down:
-      input.kind = KeyKind::Right;
-      break;
-    default:
-      break;
+    case KeyKind::Left: input.kind = KeyKind::Up; break;
+    case KeyKind::Right: input.kind = KeyKind::Down; break;
+    case KeyKind::Up: input.kind = KeyKind::Left; break;
+    case KeyKind::Down: input.kind = KeyKind::Right; break;
+    default: break;
   }
 }
 

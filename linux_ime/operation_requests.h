@@ -44,8 +44,8 @@ struct KeyInput {
   bool release = false;
   bool repeat = false;
   bool capsLock = false;
-  std::string text;     // UTF-8
-  bool shift = false;   // Shift on the raw event, even when `modifiers` lacks it
+  std::string text;    // UTF-8
+  bool shift = false;  // Shift on the raw event, even when `modifiers` lacks it
   bool keypad = false;
   bool numLock = false;
 };

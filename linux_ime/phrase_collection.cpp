@@ -21,8 +21,8 @@ constexpr std::size_t kMinPhraseChars = 2;
 constexpr std::size_t kMaxPhraseChars = 6;
 
 bool isPhraseHead(char32_t c) {
-  return c == 0x3007 || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
-         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x323AF);
+  return c == 0x3007 || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0x20000 && c <= 0x323AF);
 }
 
 // The byte length of the phrase's head when the phrase is usable, else 0.
@@ -77,8 +77,8 @@ bool firstTwoFields(std::string_view line, std::string_view& first, std::string_
   if (secondStart == std::string_view::npos) return false;
   const std::size_t secondEnd = line.find_first_of(kWhiteSpace, secondStart);
   first = line.substr(start, end - start);
-  second = line.substr(secondStart, secondEnd == std::string_view::npos ? std::string_view::npos
-                                                                         : secondEnd - secondStart);
+  second =
+      line.substr(secondStart, secondEnd == std::string_view::npos ? std::string_view::npos : secondEnd - secondStart);
   return true;
 }
 

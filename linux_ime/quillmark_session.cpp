@@ -127,8 +127,7 @@ class QuillmarkSession::Impl {
                                                       &engineSession));
     try {
       std::error_code ec;
-      fs::permissions(userDatabase, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace,
-                      ec);
+      fs::permissions(userDatabase, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
       if (ec) throw std::runtime_error("Cannot secure Quillmark user database");
       ResultHandle result;
       checkEngineStatus(quillmark_session_snapshot(engineSession, result.slot()));
@@ -179,8 +178,7 @@ class QuillmarkSession::Impl {
   SessionView runOperation(const std::string& requestText) {
     if (!engineSession) throw std::runtime_error(kRetired);
     ResultHandle result;
-    if (quillmark_session_apply(engineSession, requestText.data(), requestText.size(), result.slot()) !=
-        QUILLMARK_OK) {
+    if (quillmark_session_apply(engineSession, requestText.data(), requestText.size(), result.slot()) != QUILLMARK_OK) {
       lastError = engineLastError();
       throw std::runtime_error(lastError);
     }

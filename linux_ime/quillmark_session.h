@@ -46,7 +46,7 @@ class QuillmarkSession {
   // handled and beep and sends nothing. processKey
   // throws "Unsupported key" for a kind outside KeyKind before sending anything.
   SessionView processKey(const KeyInput& key);
-  SessionView selectCandidate(std::size_t index);  // index within the displayed page
+  SessionView selectCandidate(std::size_t index);    // index within the displayed page
   SessionView openCandidatesAt(std::size_t cursor);  // cursor in Unicode scalars of the composition
   SessionView finishComposition();
   SessionView reset();  // a failed reset retires the engine session

@@ -12,14 +12,11 @@
 namespace tinkle::linux_ime {
 namespace {
 
-
 constexpr std::size_t kMaxPageSize = 33;
 
 [[noreturn]] void fail(const char* message) { throw std::runtime_error(message); }
 
-bool isJsonSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool isContinuation(char c) {
   const auto byte = static_cast<unsigned char>(c);

@@ -58,11 +58,11 @@ struct ParsedSnapshot {
 ParsedSnapshot parseSessionSnapshot(std::string_view text, const QuillmarkConfig& config);
 
 // Strict JSON readers. Each throws std::runtime_error with its fixed text.
-JsonObject parseResultObject(std::string_view text);                  // one JSON object, then white space only
-json_object* requireField(json_object* object, const char* key);     // a null value counts as present
-std::size_t readIndex(json_object* value);                           // a non-negative JSON integer
-bool readBool(json_object* object, const char* key);                  // JSON true or false
-std::string readString(json_object* value);                           // every byte, NULs included
+JsonObject parseResultObject(std::string_view text);              // one JSON object, then white space only
+json_object* requireField(json_object* object, const char* key);  // a null value counts as present
+std::size_t readIndex(json_object* value);                        // a non-negative JSON integer
+bool readBool(json_object* object, const char* key);              // JSON true or false
+std::string readString(json_object* value);                       // every byte, NULs included
 std::vector<std::string> readStringArray(json_object* value);
 
 // The byte offset right after the first `scalars` scalars of `text`; throws

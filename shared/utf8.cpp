@@ -34,7 +34,6 @@ std::size_t decodeUtf8At(std::string_view text, std::size_t pos, char32_t& out) 
   return length;
 }
 
-
 char32_t Utf8Cursor::next() {
   char32_t c;
   const std::size_t length = decodeUtf8At(text_, pos_, c);

@@ -44,8 +44,8 @@ class TemporaryBackup {
     struct stat opened {};
     struct stat entry {};
     if (::fchmod(fd_, S_IRUSR | S_IWUSR) != 0 || ::fstat(fd_, &opened) != 0 ||
-        ::fstatat(directory_.fd(), name_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
-        opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino) {
+        ::fstatat(directory_.fd(), name_.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || opened.st_dev != entry.st_dev ||
+        opened.st_ino != entry.st_ino) {
       ::close(fd_);
       fd_ = -1;
       ::unlinkat(directory_.fd(), name_.c_str(), 0);

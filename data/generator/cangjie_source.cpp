@@ -25,7 +25,8 @@ class Reader {
  public:
   explicit Reader(const std::string& path) : path_(path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) throw DataError("cannot open source file " + path);
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+      throw DataError("cannot open source file " + path);
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     db_.reset(raw);

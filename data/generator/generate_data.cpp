@@ -64,14 +64,10 @@ GenerationReport generateData(const SourcePaths& sources, const std::string& out
   const std::vector<PhraseCollection> collections = buildPhraseCollections(listWords, charset);
   std::vector<CinRow> bopomofo = std::move(language.bopomofo);
   for (CinRow& row : bopomofoPunctuation()) bopomofo.push_back(std::move(row));
-  const ModelContent model{std::move(language.unigrams),
-                           std::move(bigrams),
-                           std::move(bopomofo),
-                           std::move(codes.cangjie),
-                           std::move(codes.simplex),
-                           halfWidthPunctuation(),
-                           mixedWidthPunctuation(),
-                           associatedRows(collections, kAssociatedPerHead),
+  const ModelContent model{std::move(language.unigrams), std::move(bigrams),
+                           std::move(bopomofo),          std::move(codes.cangjie),
+                           std::move(codes.simplex),     halfWidthPunctuation(),
+                           mixedWidthPunctuation(),      associatedRows(collections, kAssociatedPerHead),
                            collectionRows(collections)};
 
   makeDirectory(outputDirectory);

@@ -12,11 +12,11 @@
 namespace tinkle::data {
 
 struct SourcePaths {
-  std::string wordList;        // a word, a TAB and a weight per line
-  std::string lexicon;         // toned Pinyin readings with character percentages
-  std::string cangjie;         // the Cangjie code table database
-  std::string toSimplified;    // OpenCC's Traditional-to-Simplified characters, as text
-  std::string taiwanVariants;  // OpenCC's Taiwan variant characters, as text
+  std::string wordList;          // a word, a TAB and a weight per line
+  std::string lexicon;           // toned Pinyin readings with character percentages
+  std::string cangjie;           // the Cangjie code table database
+  std::string toSimplified;      // OpenCC's Traditional-to-Simplified characters, as text
+  std::string taiwanVariants;    // OpenCC's Taiwan variant characters, as text
   std::string taiwanDictionary;  // directory of the Taiwan phrase dictionary's two files
   std::string wordPairIndex;     // the word-pair model's phrase index, as db_dump -p text
   std::string wordPairs;         // the word-pair model's bigram database, as db_dump -p text
@@ -25,8 +25,8 @@ struct SourcePaths {
 struct GenerationReport {
   std::vector<std::pair<std::string, std::uint64_t>> tableRows;  // model table, row count
   std::vector<std::pair<std::string, std::uint64_t>> fileSizes;  // path, bytes
-  std::uint64_t phrases = 0;       // distinct unigram texts of two or more characters
-  std::uint64_t droppedWords = 0;  // word-list entries without a usable reading
+  std::uint64_t phrases = 0;                                     // distinct unigram texts of two or more characters
+  std::uint64_t droppedWords = 0;                                // word-list entries without a usable reading
   std::uint64_t skippedLexiconEntries = 0;  // phrases whose syllables do not match their characters
   std::uint64_t skippedTaiwanEntries = 0;   // Taiwan entries without a sound or a syllable per character
 };

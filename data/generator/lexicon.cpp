@@ -37,7 +37,8 @@ void addCharacter(Lexicon& lexicon, std::unordered_map<std::string, std::vector<
   auto [it, added] = raw.try_emplace(text);
   if (added) lexicon.characterOrder.push_back(text);
   // Two source characters that share one Taiwan form pool the percentages of a reading.
-  auto same = std::find_if(it->second.begin(), it->second.end(), [&](const RawReading& r) { return r.key == reading.key; });
+  auto same =
+      std::find_if(it->second.begin(), it->second.end(), [&](const RawReading& r) { return r.key == reading.key; });
   if (same == it->second.end()) {
     it->second.push_back(std::move(reading));
   } else if (reading.percent) {

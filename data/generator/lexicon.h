@@ -13,8 +13,8 @@ namespace tinkle::data {
 class VariantTable;
 
 struct ReadingShare {
-  std::string key;    // query keys, one syllable (two bytes) per character
-  double share = 0;   // the reading's part of the text's uses, 0..1
+  std::string key;   // query keys, one syllable (two bytes) per character
+  double share = 0;  // the reading's part of the text's uses, 0..1
 };
 
 struct Lexicon {

@@ -21,12 +21,15 @@ int main(int argc, char** argv) {
   using tinkle::data::SourcePaths;
   SourcePaths sources;
   std::string output;
-  const std::map<std::string, std::string*> options{
-      {"--word-list", &sources.wordList},         {"--lexicon", &sources.lexicon},
-      {"--cangjie", &sources.cangjie},             {"--to-simplified", &sources.toSimplified},
-      {"--taiwan-variants", &sources.taiwanVariants}, {"--taiwan-dictionary", &sources.taiwanDictionary},
-      {"--word-pair-index", &sources.wordPairIndex},   {"--word-pairs", &sources.wordPairs},
-      {"--output", &output}};
+  const std::map<std::string, std::string*> options{{"--word-list", &sources.wordList},
+                                                    {"--lexicon", &sources.lexicon},
+                                                    {"--cangjie", &sources.cangjie},
+                                                    {"--to-simplified", &sources.toSimplified},
+                                                    {"--taiwan-variants", &sources.taiwanVariants},
+                                                    {"--taiwan-dictionary", &sources.taiwanDictionary},
+                                                    {"--word-pair-index", &sources.wordPairIndex},
+                                                    {"--word-pairs", &sources.wordPairs},
+                                                    {"--output", &output}};
   for (int i = 1; i < argc; i += 2) {
     const auto option = options.find(argv[i]);
     if (option == options.end() || i + 1 >= argc) {

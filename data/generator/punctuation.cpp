@@ -14,6 +14,7 @@ struct Symbol {
 };
 
 // Candidates in offered order; the first is what a single choice commits.
+// clang-format off
 const Symbol kMixedWidth[] = {
     {",", {"，", "、"}},   {".", {"。", "．", "…"}}, {";", {"；"}},          {":", {"："}},
     {"?", {"？"}},         {"!", {"！"}},             {"'", {"、", "‘", "’"}}, {"\"", {"「", "」", "『", "』"}},
@@ -24,10 +25,12 @@ const Symbol kMixedWidth[] = {
     {"@", {"＠"}},         {"#", {"＃"}},             {"$", {"＄"}},          {"%", {"％"}},
     {"^", {"︿"}},         {"&", {"＆"}},             {"*", {"＊", "×"}},     {"|", {"｜"}},
 };
+// clang-format on
 
 // One value each, so the phonetic method commits a symbol key at once. The shifted
 // keys are what the Standard layout leaves free; the others serve layouts that do not
 // use them for Bopomofo.
+// clang-format off
 const Symbol kPhonetic[] = {
     {"<", {"，"}}, {">", {"。"}}, {"?", {"？"}}, {":", {"："}}, {"\"", {"；"}}, {"'", {"、"}},
     {"[", {"「"}}, {"]", {"」"}}, {"{", {"『"}}, {"}", {"』"}}, {"!", {"！"}},  {"(", {"（"}},
@@ -36,15 +39,18 @@ const Symbol kPhonetic[] = {
     {"^", {"︿"}}, {"&", {"＆"}}, {"*", {"＊"}}, {",", {"，"}}, {".", {"。"}},  {"/", {"／"}},
     {";", {"；"}}, {"-", {"－"}},
 };
+// clang-format on
 
 // Control with a key: the common marks without a shift.
+// clang-format off
 const Symbol kControl[] = {
     {",", {"，"}}, {".", {"。"}}, {"/", {"？"}}, {";", {"；"}}, {"'", {"、"}}, {"[", {"「"}}, {"]", {"」"}},
 };
+// clang-format on
 
-const char* const kSymbolList[] = {"，", "、", "。", "．", "；", "：", "？", "！", "…", "—", "「", "」", "『", "』",
-                                   "（", "）", "《", "》", "〈", "〉", "【", "】", "〔", "〕", "～", "‧", "※", "＊",
-                                   "＃", "＆", "＠", "§", "○", "●", "△", "▲", "☆", "★", "→", "←", "↑", "↓"};
+const char* const kSymbolList[] = {"，", "、", "。", "．", "；", "：", "？", "！", "…",  "—",  "「", "」", "『", "』",
+                                   "（", "）", "《", "》", "〈", "〉", "【", "】", "〔", "〕", "～", "‧",  "※",  "＊",
+                                   "＃", "＆", "＠", "§",  "○",  "●",  "△",  "▲",  "☆",  "★",  "→",  "←",  "↑",  "↓"};
 
 template <std::size_t N>
 void append(std::vector<CinRow>& rows, const Symbol (&symbols)[N], const std::string& prefix) {

@@ -14,8 +14,7 @@ void appendEntry(std::string& cin, const std::string& key, const std::vector<std
 }  // namespace
 
 std::string simplifiedCin(const VariantTable& toSimplified, const VariantTable& taiwanVariants) {
-  std::string cin =
-      "%gen_inp\n%ename tc2sc\n%cname 繁轉簡\n%encoding UTF-8\n%chardef begin\n";
+  std::string cin = "%gen_inp\n%ename tc2sc\n%cname 繁轉簡\n%encoding UTF-8\n%chardef begin\n";
   for (const VariantEntry& entry : toSimplified.entries()) appendEntry(cin, entry.key, entry.values);
   for (const VariantEntry& variant : taiwanVariants.entries()) {
     const std::string& taiwanForm = variant.values.front();

@@ -31,7 +31,8 @@ std::optional<std::string> syllableKey(std::string_view spelling) {
     if (letters == alias.spelling) {
       // Tone digits 2..5 are the tone field's values 1..4; 1 leaves it empty.
       auto syllable = *BopomofoSyllable::fromSymbol(alias.vowel);
-      if (tone > '1') syllable = syllable.merged(*BopomofoSyllable::component(quillmark::SyllableClass::Tone, tone - '1'));
+      if (tone > '1')
+        syllable = syllable.merged(*BopomofoSyllable::component(quillmark::SyllableClass::Tone, tone - '1'));
       return syllable.toQueryKey();
     }
   }

@@ -18,12 +18,12 @@ struct WordPairCounts {
     std::uint32_t current = 0;   // index into `texts`
     std::uint64_t count = 0;
   };
-  std::vector<std::string> texts;  // after the variant conversion, each once
-  std::vector<Pair> pairs;         // equal pairs merged, in the order first seen
+  std::vector<std::string> texts;             // after the variant conversion, each once
+  std::vector<Pair> pairs;                    // equal pairs merged, in the order first seen
   std::vector<std::uint64_t> previousTotals;  // per text: all pairs it starts
   std::vector<std::uint64_t> currentTotals;   // per text: all pairs it ends
   std::uint64_t total = 0;                    // all pairs
-  std::uint64_t unknownTokens = 0;  // pair ends the phrase index does not name (skipped)
+  std::uint64_t unknownTokens = 0;            // pair ends the phrase index does not name (skipped)
 };
 
 // The phrase index maps a word in UTF-32 (little-endian) to its 32-bit tokens (an

@@ -19,7 +19,7 @@ struct Reading {
 
 // Each text's likely readings, best first.
 std::unordered_map<std::string, std::vector<Reading>> readingsByText(const std::vector<UnigramRow>& unigrams,
-                                                                    double spread) {
+                                                                     double spread) {
   std::unordered_map<std::string, std::vector<Reading>> byText;
   for (const UnigramRow& row : unigrams) {
     if (!row.current.empty()) byText[row.current].push_back({&row.qstring, row.probability});

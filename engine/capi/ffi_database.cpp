@@ -50,19 +50,15 @@ AbiResult<RowsResult> runQuery(SqliteConnection& model, std::uint32_t kind, std:
                        [&](const auto& rows) { return writeTextRowsResult(resultKind, key, rows); });
   };
   switch (kind) {
-    case QUILLMARK_QUERY_TRADITIONAL:
-      return values(CinTable::Bopomofo, "traditional");
-    case QUILLMARK_QUERY_CANGJIE:
-      return values(CinTable::Cangjie, "cangjie");
-    case QUILLMARK_QUERY_SIMPLEX:
-      return values(CinTable::Simplex, "simplex");
+    case QUILLMARK_QUERY_TRADITIONAL: return values(CinTable::Bopomofo, "traditional");
+    case QUILLMARK_QUERY_CANGJIE: return values(CinTable::Cangjie, "cangjie");
+    case QUILLMARK_QUERY_SIMPLEX: return values(CinTable::Simplex, "simplex");
     case QUILLMARK_QUERY_UNIGRAMS:
       return rowsOrError(queryUnigrams(model, key),
                          [&](const auto& rows) { return writeUnigramRowsResult(key, rows); });
     case QUILLMARK_QUERY_BIGRAMS:
       return rowsOrError(queryBigrams(model, key), [&](const auto& rows) { return writeBigramRowsResult(key, rows); });
-    default:
-      return AbiError::invalidInput("unknown query kind");
+    default: return AbiError::invalidInput("unknown query kind");
   }
 }
 

@@ -21,19 +21,13 @@ thread_local std::string tLastError;
 
 quillmark_status statusOfKind(EngineErrorKind kind) {
   switch (kind) {
-    case EngineErrorKind::InvalidInput:
-      return QUILLMARK_ERROR_INVALID_INPUT;
-    case EngineErrorKind::OpenModel:
-      return QUILLMARK_ERROR_DATABASE;
-    case EngineErrorKind::InvalidSchema:
-      return QUILLMARK_ERROR_INVALID_DATA;
-    case EngineErrorKind::QueryFailed:
-      return QUILLMARK_ERROR_DATABASE;
-    case EngineErrorKind::InvalidData:
-      return QUILLMARK_ERROR_INVALID_DATA;
+    case EngineErrorKind::InvalidInput: return QUILLMARK_ERROR_INVALID_INPUT;
+    case EngineErrorKind::OpenModel: return QUILLMARK_ERROR_DATABASE;
+    case EngineErrorKind::InvalidSchema: return QUILLMARK_ERROR_INVALID_DATA;
+    case EngineErrorKind::QueryFailed: return QUILLMARK_ERROR_DATABASE;
+    case EngineErrorKind::InvalidData: return QUILLMARK_ERROR_INVALID_DATA;
     case EngineErrorKind::OpenUserDatabase:
-    case EngineErrorKind::UserDatabaseFailed:
-      return QUILLMARK_ERROR_DATABASE;
+    case EngineErrorKind::UserDatabaseFailed: return QUILLMARK_ERROR_DATABASE;
   }
   return QUILLMARK_ERROR_INTERNAL;  // not reached: every kind is listed
 }

@@ -58,8 +58,7 @@ quillmark_status quillmark_last_error(char* buffer, size_t capacity, size_t* req
 
 /* Result objects: a JSON text and a count (rows or syllables; no meaning for session
  * results). The text is read through the size-query protocol. */
-quillmark_status quillmark_result_text(const quillmark_result* result, char* buffer, size_t capacity,
-                                       size_t* required);
+quillmark_status quillmark_result_text(const quillmark_result* result, char* buffer, size_t capacity, size_t* required);
 quillmark_status quillmark_result_count(const quillmark_result* result, uint64_t* count);
 /* Releases the result and stores null in *result; a null *result is success. */
 quillmark_status quillmark_result_free(quillmark_result** result);
@@ -69,10 +68,9 @@ quillmark_status quillmark_session_open(const char* model_path, size_t model_pat
                                         size_t config_length, quillmark_input_session** out);
 /* As quillmark_session_open; a non-null filter is asked about every candidate. The
  * context must outlive the session. */
-quillmark_status quillmark_session_open_filtered(const char* model_path, size_t model_path_length,
-                                                 const char* config, size_t config_length,
-                                                 quillmark_candidate_filter filter, void* filter_context,
-                                                 quillmark_input_session** out);
+quillmark_status quillmark_session_open_filtered(const char* model_path, size_t model_path_length, const char* config,
+                                                 size_t config_length, quillmark_candidate_filter filter,
+                                                 void* filter_context, quillmark_input_session** out);
 /* The session's state as a snapshot document, with empty effects. */
 quillmark_status quillmark_session_snapshot(quillmark_input_session* session, quillmark_result** out);
 /* Runs one operation (a JSON request) as a whole or not at all; the result is the
@@ -91,16 +89,15 @@ quillmark_status quillmark_validate_user_archive(const char* archive, size_t arc
 quillmark_status quillmark_reading_codec(const char* request, size_t request_length, quillmark_result** out);
 
 /* Read-only model-database handles and their queries; a result's count is its row count. */
-quillmark_status quillmark_database_open(const char* model_path, size_t model_path_length,
-                                         quillmark_database** out);
+quillmark_status quillmark_database_open(const char* model_path, size_t model_path_length, quillmark_database** out);
 quillmark_status quillmark_database_close(quillmark_database** database);
 quillmark_status quillmark_database_query(quillmark_database* database, uint32_t kind, const char* key,
                                           size_t key_length, quillmark_result** out);
-quillmark_status quillmark_associated_phrases(quillmark_database* database, const char* request,
-                                              size_t request_length, quillmark_result** out);
+quillmark_status quillmark_associated_phrases(quillmark_database* database, const char* request, size_t request_length,
+                                              quillmark_result** out);
 quillmark_status quillmark_associated_collections(quillmark_database* database, const char* request,
                                                   size_t request_length, quillmark_result** out);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 #endif

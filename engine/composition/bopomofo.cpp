@@ -61,8 +61,8 @@ std::string BopomofoSyllable::toQueryKey() const {
 }
 
 void BopomofoSyllable::appendZhuyin(std::string& out) const {
-  for (SyllableClass cls : {SyllableClass::Consonant, SyllableClass::Medial, SyllableClass::Vowel,
-                            SyllableClass::Tone}) {
+  for (SyllableClass cls :
+       {SyllableClass::Consonant, SyllableClass::Medial, SyllableClass::Vowel, SyllableClass::Tone}) {
     if (const auto symbol = zhuyinSymbol(cls, field(cls))) appendUtf8(out, *symbol);
   }
 }

@@ -101,8 +101,8 @@ class BopomofoSyllable {
   constexpr bool hasPhonetic() const noexcept { return (bits_ & (kConsonantMask | kMedialMask | kVowelMask)) != 0; }
   // The class of a component; nothing for the empty syllable or one with several fields.
   constexpr std::optional<SyllableClass> componentClass() const noexcept {
-    for (SyllableClass cls : {SyllableClass::Consonant, SyllableClass::Medial, SyllableClass::Vowel,
-                              SyllableClass::Tone}) {
+    for (SyllableClass cls :
+         {SyllableClass::Consonant, SyllableClass::Medial, SyllableClass::Vowel, SyllableClass::Tone}) {
       if (bits_ != 0 && (bits_ & classMask(cls)) == bits_) return cls;
     }
     return std::nullopt;
@@ -119,8 +119,8 @@ class BopomofoSyllable {
   // replaces that one field.
   constexpr BopomofoSyllable merged(BopomofoSyllable other) const noexcept {
     std::uint16_t keep = 0;
-    for (SyllableClass cls : {SyllableClass::Consonant, SyllableClass::Medial, SyllableClass::Vowel,
-                              SyllableClass::Tone}) {
+    for (SyllableClass cls :
+         {SyllableClass::Consonant, SyllableClass::Medial, SyllableClass::Vowel, SyllableClass::Tone}) {
       if (!other.hasField(cls)) keep |= classMask(cls);
     }
     return BopomofoSyllable(static_cast<std::uint16_t>((bits_ & keep) | other.bits_));

@@ -9,7 +9,9 @@
 namespace quillmark {
 namespace {
 
-constexpr char foldKey(char key) noexcept { return key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : key; }
+constexpr char foldKey(char key) noexcept {
+  return key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : key;
+}
 
 struct KeyComponents {
   std::array<BopomofoSyllable, 3> components{};
@@ -80,15 +82,15 @@ constexpr LayoutTable kStandard = tableFromString("1qaz2wsxedcrfv5tgbyhnujm8ik,9
 constexpr LayoutTable kEten = tableFromString("bpmfdtnlvkhg7c,./j;'sexuaorwiqzy890-=2341");
 
 constexpr LayoutRow kHsuRows[] = {
-    {'b', "ㄅ"},      {'p', "ㄆ"},   {'m', "ㄇㄢ"}, {'f', "ㄈˇ"}, {'d', "ㄉˊ"}, {'t', "ㄊ"},   {'n', "ㄋㄣ"},
-    {'l', "ㄌㄥㄦ"},  {'g', "ㄍㄜ"}, {'k', "ㄎㄤ"}, {'h', "ㄏㄛ"}, {'j', "ㄐㄓˋ"}, {'v', "ㄑㄔ"}, {'c', "ㄒㄕ"},
-    {'r', "ㄖ"},      {'z', "ㄗ"},   {'a', "ㄘㄟ"}, {'s', "ㄙ˙"}, {'e', "ㄧㄝ"}, {'x', "ㄨ"},   {'u', "ㄩ"},
-    {'y', "ㄚ"},      {'i', "ㄞ"},   {'w', "ㄠ"},   {'o', "ㄡ"},
+    {'b', "ㄅ"},     {'p', "ㄆ"},   {'m', "ㄇㄢ"}, {'f', "ㄈˇ"},  {'d', "ㄉˊ"},   {'t', "ㄊ"},   {'n', "ㄋㄣ"},
+    {'l', "ㄌㄥㄦ"}, {'g', "ㄍㄜ"}, {'k', "ㄎㄤ"}, {'h', "ㄏㄛ"}, {'j', "ㄐㄓˋ"}, {'v', "ㄑㄔ"}, {'c', "ㄒㄕ"},
+    {'r', "ㄖ"},     {'z', "ㄗ"},   {'a', "ㄘㄟ"}, {'s', "ㄙ˙"},  {'e', "ㄧㄝ"},  {'x', "ㄨ"},   {'u', "ㄩ"},
+    {'y', "ㄚ"},     {'i', "ㄞ"},   {'w', "ㄠ"},   {'o', "ㄡ"},
 };
 constexpr LayoutRow kEten26Rows[] = {
-    {'b', "ㄅ"},   {'p', "ㄆㄡ"}, {'m', "ㄇㄢ"}, {'f', "ㄈˊ"}, {'d', "ㄉ˙"}, {'t', "ㄊㄤ"}, {'n', "ㄋㄣ"},
-    {'l', "ㄌㄥ"}, {'v', "ㄍㄑ"}, {'k', "ㄎˋ"}, {'h', "ㄏㄦ"}, {'g', "ㄓㄐ"}, {'c', "ㄕㄒ"}, {'y', "ㄔ"},
-    {'j', "ㄖˇ"}, {'q', "ㄗㄟ"}, {'w', "ㄘㄝ"}, {'s', "ㄙ"},   {'e', "ㄧ"},   {'x', "ㄨ"},   {'u', "ㄩ"},
+    {'b', "ㄅ"},   {'p', "ㄆㄡ"}, {'m', "ㄇㄢ"}, {'f', "ㄈˊ"},  {'d', "ㄉ˙"},  {'t', "ㄊㄤ"}, {'n', "ㄋㄣ"},
+    {'l', "ㄌㄥ"}, {'v', "ㄍㄑ"}, {'k', "ㄎˋ"},  {'h', "ㄏㄦ"}, {'g', "ㄓㄐ"}, {'c', "ㄕㄒ"}, {'y', "ㄔ"},
+    {'j', "ㄖˇ"},  {'q', "ㄗㄟ"}, {'w', "ㄘㄝ"}, {'s', "ㄙ"},   {'e', "ㄧ"},   {'x', "ㄨ"},   {'u', "ㄩ"},
     {'a', "ㄚ"},   {'o', "ㄛ"},   {'r', "ㄜ"},   {'i', "ㄞ"},   {'z', "ㄠ"},
 };
 constexpr LayoutTable kHsu = tableFromRows(kHsuRows);
@@ -159,8 +161,8 @@ std::optional<char> layoutKeyForComponent(BopomofoLayout layout, BopomofoSyllabl
 
 std::string layoutKeySequence(BopomofoSyllable syllable, BopomofoLayout layout) {
   std::string keys;
-  for (SyllableClass cls : {SyllableClass::Consonant, SyllableClass::Medial, SyllableClass::Vowel,
-                            SyllableClass::Tone}) {
+  for (SyllableClass cls :
+       {SyllableClass::Consonant, SyllableClass::Medial, SyllableClass::Vowel, SyllableClass::Tone}) {
     const auto component = BopomofoSyllable::component(cls, syllable.field(cls));
     if (!component) continue;
     if (const auto key = layoutKeyForComponent(layout, *component)) keys.push_back(*key);

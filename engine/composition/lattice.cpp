@@ -48,8 +48,8 @@ constexpr std::array<VariantKey, 43> kVariantKeys = {{
 
 // Where a node of this start, span and key stands in the sorted lattice, or
 // would stand: the order of sortLatticeNodes, found by binary search.
-std::vector<LatticeNode>::iterator latticePosition(std::vector<LatticeNode>& nodes, std::size_t start,
-                                                   std::size_t span, std::string_view key) {
+std::vector<LatticeNode>::iterator latticePosition(std::vector<LatticeNode>& nodes, std::size_t start, std::size_t span,
+                                                   std::string_view key) {
   const auto wanted = std::make_tuple(start, span, key);
   return std::lower_bound(nodes.begin(), nodes.end(), wanted, [](const LatticeNode& node, const auto& target) {
     return std::make_tuple(node.start, node.span, std::string_view(node.key)) < target;
@@ -175,8 +175,8 @@ Result<void> SmartWalker::addNode(SqliteConnection& model, const std::string& ke
   // Only nodes before `position` start earlier, and none starting more than
   // kMaxNodeSpan earlier reaches this far.
   const auto nearby = latticePosition(nodes_, start >= kMaxNodeSpan ? start - kMaxNodeSpan : 0, 0, {});
-  const auto predecessor = std::find_if(
-      nearby, position, [start](const LatticeNode& other) { return other.start + other.span == start; });
+  const auto predecessor =
+      std::find_if(nearby, position, [start](const LatticeNode& other) { return other.start + other.span == start; });
   if (predecessor != position) {
     const std::string predecessorKey = predecessor->key;
     std::string bigramKey = predecessorKey;

@@ -17,9 +17,7 @@ CodecResult fail(ReadingCodecErrorKind kind, char32_t character = 0) {
   return CodecResult(ReadingCodecError{kind, character});
 }
 
-bool isWhitespaceSeparator(char c) {
-  return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ';
-}
+bool isWhitespaceSeparator(char c) { return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' '; }
 
 // Trimming knows fewer blanks than whitespace splitting: no vertical tab, no form feed.
 bool isTrimmed(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }

@@ -189,8 +189,7 @@ JsonResult<std::size_t> enumIndexFromValue(JsonValue&& value, std::span<const st
       auto index = enumIndexFromName(members[0].key, names);
       if (!index) return index;
       const JsonValue& unit = members[0].value;
-      const bool isUnit =
-          unit.isNull() || (unit.kind() == JsonValue::Kind::Object && unit.asObject().empty());
+      const bool isUnit = unit.isNull() || (unit.kind() == JsonValue::Kind::Object && unit.asObject().empty());
       if (!isUnit) return invalidType(describeJsonValue(unit), "unit");
       return index;
     }

@@ -263,7 +263,7 @@ struct MemberPointer<M C::*> {
 // member type's own).
 template <auto Member, typename Codec = JsonCodec<typename MemberPointer<decltype(Member)>::Type>>
 constexpr JsonField<typename MemberPointer<decltype(Member)>::Record> jsonField(std::string_view key,
-                                                                             FieldPresence presence) {
+                                                                                FieldPresence presence) {
   using Record = typename MemberPointer<decltype(Member)>::Record;
   return {key, presence,
           [](JsonReader& r, Record& record) -> JsonResult<void> {

@@ -13,8 +13,7 @@ namespace {
 // invisible format characters, which would otherwise vanish or break a line.
 bool isUnprintable(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
-         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF ||
-         (c >= 0xFFF9 && c <= 0xFFFB);
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
 }
 
 std::string joinBackquoted(std::span<const std::string_view> names, std::string_view separator) {
@@ -100,7 +99,8 @@ JsonReadError invalidLength(std::size_t length, std::string_view expected) {
 }
 
 JsonReadError invalidSequenceLength(std::size_t length, std::size_t fields) {
-  return invalidLength(length, std::to_string(fields) + (fields == 1 ? " element in sequence" : " elements in sequence"));
+  return invalidLength(length,
+                       std::to_string(fields) + (fields == 1 ? " element in sequence" : " elements in sequence"));
 }
 
 JsonReadError unknownVariant(std::string_view name, std::span<const std::string_view> names) {

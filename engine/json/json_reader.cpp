@@ -292,7 +292,7 @@ JsonResult<void> JsonReader::finish() {
 }
 
 JsonResult<std::optional<char>> JsonReader::nextItemStart(bool& first, char close, std::string_view eofMessage,
-                                                         std::string_view separatorMessage) {
+                                                          std::string_view separatorMessage) {
   std::optional<char> peek = peekAfterWhitespace();
   if (!peek) return errorAtNext(std::string(eofMessage));
   if (*peek == close) return std::optional<char>();

@@ -57,7 +57,8 @@ class JsonValue {
  private:
   // Members are defined below, once JsonMember is complete: the variant's
   // special members need the element types of both containers.
-  using Storage = std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double, std::string, JsonArray, JsonObject>;
+  using Storage =
+      std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double, std::string, JsonArray, JsonObject>;
   template <std::size_t I, typename V>
   static JsonValue make(V&& v);
   Storage v_;

@@ -23,8 +23,8 @@ struct JsonEnumNames<CollectionOrder> {
 };
 
 struct AssociatedCollection {
-  std::string source;   // the collection's name
-  std::string display;  // its display name
+  std::string source;          // the collection's name
+  std::string display;         // its display name
   std::int64_t sortOrder = 0;  // its position in the list
 
   friend bool operator==(const AssociatedCollection&, const AssociatedCollection&) = default;

@@ -35,7 +35,9 @@ constexpr JsonRecord<SmartLearning> kSmartRecord{{"struct SmartLearning", "struc
 
 }  // namespace
 
-JsonResult<CandidateOverride> CandidateOverride::fromJson(JsonReader& reader) { return kOverrideRecord.fromJson(reader); }
+JsonResult<CandidateOverride> CandidateOverride::fromJson(JsonReader& reader) {
+  return kOverrideRecord.fromJson(reader);
+}
 JsonResult<CandidateOverride> CandidateOverride::fromJsonValue(JsonValue&& value) {
   return kOverrideRecord.fromJsonValue(std::move(value));
 }

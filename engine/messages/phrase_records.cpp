@@ -30,7 +30,9 @@ constexpr JsonRecord<Bigram> kBigramRecord{{"struct Bigram", "struct Bigram with
 
 JsonResult<Unigram> Unigram::fromJson(JsonReader& reader) { return kUnigramRecord.fromJson(reader); }
 JsonResult<Unigram> Unigram::fromJsonValue(JsonValue&& value) { return kUnigramRecord.fromJsonValue(std::move(value)); }
-JsonResult<std::vector<Unigram>> Unigram::listFromJson(JsonReader& reader) { return quillmark::listFromJson<Unigram>(reader); }
+JsonResult<std::vector<Unigram>> Unigram::listFromJson(JsonReader& reader) {
+  return quillmark::listFromJson<Unigram>(reader);
+}
 JsonResult<std::vector<Unigram>> Unigram::listFromJsonValue(JsonValue&& value) {
   return quillmark::listFromJsonValue<Unigram>(std::move(value));
 }
@@ -47,7 +49,9 @@ void Unigram::toJson(JsonWriter& writer) const {
 
 JsonResult<Bigram> Bigram::fromJson(JsonReader& reader) { return kBigramRecord.fromJson(reader); }
 JsonResult<Bigram> Bigram::fromJsonValue(JsonValue&& value) { return kBigramRecord.fromJsonValue(std::move(value)); }
-JsonResult<std::vector<Bigram>> Bigram::listFromJson(JsonReader& reader) { return quillmark::listFromJson<Bigram>(reader); }
+JsonResult<std::vector<Bigram>> Bigram::listFromJson(JsonReader& reader) {
+  return quillmark::listFromJson<Bigram>(reader);
+}
 JsonResult<std::vector<Bigram>> Bigram::listFromJsonValue(JsonValue&& value) {
   return quillmark::listFromJsonValue<Bigram>(std::move(value));
 }

@@ -22,8 +22,8 @@ class JsonWriter;
 // accepts null. The readers judge the form only: empty texts, malformed keys
 // and collisions are the business of the user-data checks.
 struct Unigram {
-  std::string qstring;  // query key the phrase is stored under
-  std::string current;  // the phrase
+  std::string qstring;       // query key the phrase is stored under
+  std::string current;       // the phrase
   double probability = 0.0;  // log-scale score
   double backoff = 0.0;      // log-scale backoff weight
 
@@ -41,9 +41,9 @@ struct Unigram {
 };
 
 struct Bigram {
-  std::string qstring;   // previous word's key, one blank, the word's key
-  std::string previous;  // text of the preceding word; may be empty
-  std::string current;   // text of the word
+  std::string qstring;       // previous word's key, one blank, the word's key
+  std::string previous;      // text of the preceding word; may be empty
+  std::string current;       // text of the word
   double probability = 0.0;  // log-scale score
 
   static JsonResult<Bigram> fromJson(JsonReader& reader);

@@ -58,9 +58,9 @@ struct JsonEnumNames<BehaviorProfile> {
 
 template <>
 struct JsonEnumNames<BopomofoLayout> {
-  static constexpr std::array<std::string_view, 12> names = {
-      "Standard", "standard", "Hsu",         "hsu",          "ETen",        "eten",
-      "ETen26",   "eten26",   "HanyuPinyin", "hanyu_pinyin", "hanyupinyin", "pinyin"};
+  static constexpr std::array<std::string_view, 12> names = {"Standard",    "standard",     "Hsu",         "hsu",
+                                                             "ETen",        "eten",         "ETen26",      "eten26",
+                                                             "HanyuPinyin", "hanyu_pinyin", "hanyupinyin", "pinyin"};
   static constexpr std::array<BopomofoLayout, 12> values = {
       BopomofoLayout::Standard,    BopomofoLayout::Standard,    BopomofoLayout::Hsu,
       BopomofoLayout::Hsu,         BopomofoLayout::Eten,        BopomofoLayout::Eten,
@@ -70,12 +70,12 @@ struct JsonEnumNames<BopomofoLayout> {
 
 template <>
 struct JsonEnumNames<Key> {
-  static constexpr std::array<std::string_view, 15> names = {
-      "enter", "return", "space", "backspace", "escape", "delete",  "tab",      "left",
-      "right", "up",     "down",  "home",      "end",    "page_up", "page_down"};
-  static constexpr std::array<Key, 15> values = {
-      Key::Return, Key::Return, Key::Space, Key::Backspace, Key::Escape, Key::Delete, Key::Tab,      Key::Left,
-      Key::Right,  Key::Up,     Key::Down,  Key::Home,      Key::End,    Key::PageUp, Key::PageDown};
+  static constexpr std::array<std::string_view, 15> names = {"enter",  "return", "space", "backspace", "escape",
+                                                             "delete", "tab",    "left",  "right",     "up",
+                                                             "down",   "home",   "end",   "page_up",   "page_down"};
+  static constexpr std::array<Key, 15> values = {Key::Return, Key::Return, Key::Space, Key::Backspace, Key::Escape,
+                                                 Key::Delete, Key::Tab,    Key::Left,  Key::Right,     Key::Up,
+                                                 Key::Down,   Key::Home,   Key::End,   Key::PageUp,    Key::PageDown};
 };
 
 }  // namespace quillmark

@@ -15,7 +15,6 @@ namespace {
 
 using Op = InputOperation;
 
-
 OperationResult<void> finishComposition(InputSession& session, const Op::FinishComposition& operation,
                                         OperationEffects& effects) {
   const InputMethod method = session.config.method;

@@ -19,7 +19,6 @@ namespace {
 constexpr std::string_view kDefaultSelectionKeys = "123456789";
 constexpr std::size_t kMaxSelectionKeyBytes = 32;
 
-
 std::string_view tableMethodName(InputMethod method) { return method == InputMethod::Simplex ? "simplex" : "cangjie"; }
 
 const std::optional<TableOptions>& configuredTableOptions(const SessionConfig& config) {
@@ -32,14 +31,11 @@ std::string phoneticKeysOrDefault(const std::optional<std::string>& keys, Bopomo
                                   std::string_view fallback) {
   if (keys) return *keys;
   switch (layout) {
-    case BopomofoLayout::Hsu:
-      return "asdfzxcv";
-    case BopomofoLayout::Eten26:
-      return "asdfjkl;";
+    case BopomofoLayout::Hsu: return "asdfzxcv";
+    case BopomofoLayout::Eten26: return "asdfjkl;";
     case BopomofoLayout::Standard:
     case BopomofoLayout::Eten:
-    case BopomofoLayout::HanyuPinyin:
-      break;
+    case BopomofoLayout::HanyuPinyin: break;
   }
   return std::string(fallback);
 }
@@ -74,9 +70,7 @@ std::size_t pageCount(std::size_t candidates, std::size_t pageSize) {
 }  // namespace
 
 InputSessionState::InputSessionState(SessionConfig sessionConfig, std::shared_ptr<const CandidateFilter> filter)
-    : config(std::move(sessionConfig)),
-      smart(std::move(filter), config.layout),
-      traditionalComposer(config.layout) {}
+    : config(std::move(sessionConfig)), smart(std::move(filter), config.layout), traditionalComposer(config.layout) {}
 
 // ---- Composition ----
 
@@ -142,11 +136,9 @@ OperationResult<std::string> tableSelectionKeys(InputSession& session) {
   switch (config.method) {
     case InputMethod::Traditional:
       return phoneticKeysOrDefault(config.traditionalSelectionKeys, config.layout, kDefaultSelectionKeys);
-    case InputMethod::Smart:
-      return smartSelectionKeysOrDefault(config.smart.candidateSelectionKeys, config.layout);
+    case InputMethod::Smart: return smartSelectionKeysOrDefault(config.smart.candidateSelectionKeys, config.layout);
     case InputMethod::Cangjie:
-    case InputMethod::Simplex:
-      break;
+    case InputMethod::Simplex: break;
   }
   std::string keys;
   if (config.tableSelectionKeys) {
@@ -158,7 +150,8 @@ OperationResult<std::string> tableSelectionKeys(InputSession& session) {
   }
   if (!acceptableTableKeys(keys)) return OperationError::plain("invalid dictionary selection keys");
   const auto& options = configuredTableOptions(config);
-  if (options && options->spaceAsFirstSelectionKey && (keys.empty() || keys.front() != ' ')) keys.insert(keys.begin(), ' ');
+  if (options && options->spaceAsFirstSelectionKey && (keys.empty() || keys.front() != ' '))
+    keys.insert(keys.begin(), ' ');
   return keys;
 }
 

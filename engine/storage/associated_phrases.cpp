@@ -14,13 +14,11 @@ namespace {
 constexpr std::string_view kPhrasesProbe = "SELECT rowid, headchar, data, source FROM associated_phrases WHERE 0";
 constexpr std::string_view kPhrasesStatement =
     "SELECT source, data FROM associated_phrases WHERE headchar = ?1 AND source = ?2 ORDER BY rowid";
-constexpr std::string_view kCollectionsProbe =
-    "SELECT rowid, source, display, sortorder FROM collection_names WHERE 0";
+constexpr std::string_view kCollectionsProbe = "SELECT rowid, source, display, sortorder FROM collection_names WHERE 0";
 constexpr std::string_view kCollectionsByDisplay =
     "SELECT source, display, sortorder FROM collection_names ORDER BY sortorder, display, rowid";
 constexpr std::string_view kCollectionsBySource =
     "SELECT source, display, sortorder FROM collection_names ORDER BY sortorder, source, rowid";
-
 
 EngineError nulInputError() { return EngineError::invalidInput("associated phrase inputs must not contain NUL"); }
 
@@ -70,8 +68,7 @@ Result<std::vector<std::string>> queryAssociatedPhrases(SqliteConnection& model,
 }
 
 std::vector<std::string> assembleAssociatedPhrases(std::span<const AssociatedPhraseRow> rows,
-                                                   std::span<const std::string> collections,
-                                                   bool omitEmptySuffixes) {
+                                                   std::span<const std::string> collections, bool omitEmptySuffixes) {
   std::vector<std::string> suffixes;
   if (rows.empty() || collections.empty()) return suffixes;
   std::unordered_map<std::string_view, std::string_view> dataBySource;
@@ -94,8 +91,7 @@ std::vector<std::string> assembleAssociatedPhrases(std::span<const AssociatedPhr
   return suffixes;
 }
 
-Result<std::vector<AssociatedCollection>> queryAssociatedCollections(SqliteConnection& model,
-                                                                     CollectionOrder order) {
+Result<std::vector<AssociatedCollection>> queryAssociatedCollections(SqliteConnection& model, CollectionOrder order) {
   if (auto checked = checkModelTable(model, "collection_names", kCollectionsProbe); !checked) {
     return std::move(checked).error();
   }

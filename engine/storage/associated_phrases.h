@@ -33,8 +33,7 @@ Result<std::vector<std::string>> queryAssociatedPhrases(SqliteConnection& model,
 // data text is split at commas, an empty last item is dropped, other empty items
 // are empty suffixes unless `omitEmptySuffixes`; each suffix appears once.
 std::vector<std::string> assembleAssociatedPhrases(std::span<const AssociatedPhraseRow> rows,
-                                                   std::span<const std::string> collections,
-                                                   bool omitEmptySuffixes);
+                                                   std::span<const std::string> collections, bool omitEmptySuffixes);
 
 // Every collection, by ascending sortorder, then display name or name (byte
 // order), then rowid. A sortorder that is not an INTEGER is InvalidData.

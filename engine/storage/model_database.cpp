@@ -81,12 +81,13 @@ Result<ModelDatabase> ModelDatabase::open(std::string_view path) {
   std::error_code ec;
   const fs::file_status status = fs::status(given, ec);
   if (ec) return openErrorFromIo(ec);
-  if (!fs::is_regular_file(status)) return EngineError::invalidInput("database path must name an existing regular file");
+  if (!fs::is_regular_file(status))
+    return EngineError::invalidInput("database path must name an existing regular file");
   const fs::path canonical = fs::canonical(given, ec);
   if (ec) return openErrorFromIo(ec);
 
-  auto connection =
-      SqliteConnection::open(immutableUri(canonical.string()), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
+  auto connection = SqliteConnection::open(immutableUri(canonical.string()),
+                                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
   if (!connection) return openErrorFromSqlite(std::move(connection).error());
   auto readOnly = connection->mainIsReadOnly();
   if (!readOnly) return openErrorFromSqlite(std::move(readOnly).error());

@@ -60,9 +60,9 @@ Result<std::string> readModelText(const SqliteStatement& row, int column, std::s
 // REAL taken as is). Other classes and non-finite values are InvalidData.
 Result<double> readModelReal(const SqliteStatement& row, int column, std::string_view label);
 
-EngineError openErrorFromSqlite(SqliteError error);                           // OpenModel, SQLite's text
-EngineError openErrorFromIo(std::error_code error);                           // OpenModel, the system's text
-EngineError queryErrorFromSqlite(SqliteError error);                          // QueryFailed, SQLite's text
+EngineError openErrorFromSqlite(SqliteError error);                             // OpenModel, SQLite's text
+EngineError openErrorFromIo(std::error_code error);                             // OpenModel, the system's text
+EngineError queryErrorFromSqlite(SqliteError error);                            // QueryFailed, SQLite's text
 EngineError schemaErrorWithContext(std::string_view table, SqliteError error);  // InvalidSchema "{table}: {text}"
 
 }  // namespace quillmark

@@ -136,8 +136,7 @@ Result<std::vector<std::string>> queryCinValues(SqliteConnection& model, CinTabl
   return queryValuesByKey(model, cinValueStatement(table), key);
 }
 
-Result<std::vector<std::string>> queryCinValuesGlob(SqliteConnection& model, CinTable table,
-                                                    std::string_view pattern) {
+Result<std::vector<std::string>> queryCinValuesGlob(SqliteConnection& model, CinTable table, std::string_view pattern) {
   return queryValuesByKey(model, cinGlobStatement(table), pattern);
 }
 
@@ -146,8 +145,7 @@ Result<std::vector<std::string>> queryValuesByKey(SqliteConnection& model, std::
   return collectRows<std::string>(model, statement, key, readValue);
 }
 
-Result<std::vector<std::string>> queryPunctuationValues(SqliteConnection& model, std::string_view key,
-                                                        bool halfWidth) {
+Result<std::vector<std::string>> queryPunctuationValues(SqliteConnection& model, std::string_view key, bool halfWidth) {
   return queryValuesByKey(model, halfWidth ? kHalfWidthPunctuationStatement : kMixedWidthPunctuationStatement, key);
 }
 

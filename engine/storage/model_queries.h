@@ -55,8 +55,7 @@ Result<std::vector<std::string>> queryValuesByKey(SqliteConnection& model, std::
                                                   std::string_view key);
 
 // Values of a punctuation key from the half-width or the mixed-width table.
-Result<std::vector<std::string>> queryPunctuationValues(SqliteConnection& model, std::string_view key,
-                                                        bool halfWidth);
+Result<std::vector<std::string>> queryPunctuationValues(SqliteConnection& model, std::string_view key, bool halfWidth);
 
 // Values of the Cangjie codes that extend `prefix` by one to four letters (five
 // letters at most in all). A prefix that is empty, longer than four bytes or not

@@ -24,7 +24,6 @@ SqliteError errorOf(sqlite3* db, int rc) {
   return {sqlite3_extended_errcode(db), sqlite3_errmsg(db)};
 }
 
-
 }  // namespace
 
 std::uint64_t sqliteStatementsExecutedInProcess() noexcept { return processExecuted.load(std::memory_order_relaxed); }
@@ -59,7 +58,8 @@ SqliteResult<void> SqliteConnection::execute(std::string_view script) {
   while (!script.empty()) {  // an empty view may hold a null pointer, which SQLite calls misuse
     const char* tail = nullptr;
     sqlite3_stmt* raw = nullptr;
-    if (script.size() > static_cast<std::size_t>(INT_MAX)) return SqliteError{SQLITE_TOOBIG, "statement text is too long"};
+    if (script.size() > static_cast<std::size_t>(INT_MAX))
+      return SqliteError{SQLITE_TOOBIG, "statement text is too long"};
     const int rc = sqlite3_prepare_v2(db_.get(), script.data(), static_cast<int>(script.size()), &raw, &tail);
     SqliteStmt stmt(raw);
     if (rc != SQLITE_OK) return errorOf(db_.get(), rc);

@@ -64,7 +64,6 @@ class SqliteConnection {
   // True when the main database is read-only; fails when SQLite cannot tell.
   SqliteResult<bool> mainIsReadOnly() const;
 
-
   // Statements prepared and statements run (first step after a prepare or a
   // reset) on this connection since it was opened.
   std::uint64_t statementsPrepared() const noexcept { return prepared_; }
@@ -128,7 +127,7 @@ class SqliteStatement {
 
   // Column access on the current row. `dataCount` is 0 when no row is ready.
   int dataCount() const noexcept;
-  int columnType(int column) const noexcept;  // SQLITE_INTEGER, _FLOAT, _TEXT, _BLOB or _NULL
+  int columnType(int column) const noexcept;               // SQLITE_INTEGER, _FLOAT, _TEXT, _BLOB or _NULL
   std::string_view columnText(int column) const noexcept;  // the TEXT bytes; no conversion check
   std::int64_t columnInt64(int column) const noexcept;
   double columnDouble(int column) const noexcept;

@@ -147,69 +147,68 @@ struct ChangingUserData {
 
 Result<void> applyOne(ChangingUserData& next, const UserDataChange& change) {
   using C = UserDataChange;
-  return std::visit(
-      Overloaded{
-          [&](const C::UpsertPhrase& c) -> Result<void> {
-            if (Unigram* found = next.phrases.find(phraseKey(c.phrase))) {
-              *found = c.phrase;
-            } else {
-              next.phrases.append(c.phrase);
-            }
-            return {};
-          },
-          [&](const C::InsertPhrase& c) -> Result<void> {
-            if (!next.phrases.find(phraseKey(c.phrase))) next.phrases.append(c.phrase);
-            return {};
-          },
-          [&](const C::RemovePhrase& c) -> Result<void> {
-            next.phrases.remove(keyOf(c.qstring, c.current));
-            return {};
-          },
-          [&](const C::SetOverride& c) -> Result<void> {
-            next.overrides.remove(c.qstring);
-            if (c.current) next.overrides.append(CandidateOverride{c.qstring, *c.current});
-            return {};
-          },
-          [&](const C::SetBigram& c) -> Result<void> {
-            next.bigrams.remove(c.bigram.qstring);
-            next.bigrams.append(c.bigram);
-            return {};
-          },
-          [&](const C::IncrementTableCount& c) -> Result<void> {
-            TableLearning* found = next.table.find(keyOf(c.method, c.code, c.current));
-            if (!found) {
-              next.table.append(TableLearning{c.method, c.code, c.current, 1});
-              return {};
-            }
-            if (found->count == kMaxInt64) return invalidDataError("table frequency overflow");
-            ++found->count;
-            return {};
-          },
-          [&](const C::SetTableCount& c) -> Result<void> {
-            if (TableLearning* found = next.table.find(tableKey(c.entry))) {
-              *found = c.entry;
-            } else {
-              next.table.append(c.entry);
-            }
-            return {};
-          },
-          [&](const C::ResetLearning&) -> Result<void> {
-            next.overrides.clear();
-            next.bigrams.clear();
-            next.table.clear();
-            return addReset(next.data);
-          },
-          [&](const C::ResetSmartLearning&) -> Result<void> {
-            next.overrides.clear();
-            next.bigrams.clear();
-            return addReset(next.data);
-          },
-          [&](const C::ResetMethodLearning& c) -> Result<void> {
-            next.table.removeIf([&](const TableLearning& e) { return e.method == c.method; });
-            return addReset(next.data);
-          },
-      },
-      change.value);
+  return std::visit(Overloaded{
+                        [&](const C::UpsertPhrase& c) -> Result<void> {
+                          if (Unigram* found = next.phrases.find(phraseKey(c.phrase))) {
+                            *found = c.phrase;
+                          } else {
+                            next.phrases.append(c.phrase);
+                          }
+                          return {};
+                        },
+                        [&](const C::InsertPhrase& c) -> Result<void> {
+                          if (!next.phrases.find(phraseKey(c.phrase))) next.phrases.append(c.phrase);
+                          return {};
+                        },
+                        [&](const C::RemovePhrase& c) -> Result<void> {
+                          next.phrases.remove(keyOf(c.qstring, c.current));
+                          return {};
+                        },
+                        [&](const C::SetOverride& c) -> Result<void> {
+                          next.overrides.remove(c.qstring);
+                          if (c.current) next.overrides.append(CandidateOverride{c.qstring, *c.current});
+                          return {};
+                        },
+                        [&](const C::SetBigram& c) -> Result<void> {
+                          next.bigrams.remove(c.bigram.qstring);
+                          next.bigrams.append(c.bigram);
+                          return {};
+                        },
+                        [&](const C::IncrementTableCount& c) -> Result<void> {
+                          TableLearning* found = next.table.find(keyOf(c.method, c.code, c.current));
+                          if (!found) {
+                            next.table.append(TableLearning{c.method, c.code, c.current, 1});
+                            return {};
+                          }
+                          if (found->count == kMaxInt64) return invalidDataError("table frequency overflow");
+                          ++found->count;
+                          return {};
+                        },
+                        [&](const C::SetTableCount& c) -> Result<void> {
+                          if (TableLearning* found = next.table.find(tableKey(c.entry))) {
+                            *found = c.entry;
+                          } else {
+                            next.table.append(c.entry);
+                          }
+                          return {};
+                        },
+                        [&](const C::ResetLearning&) -> Result<void> {
+                          next.overrides.clear();
+                          next.bigrams.clear();
+                          next.table.clear();
+                          return addReset(next.data);
+                        },
+                        [&](const C::ResetSmartLearning&) -> Result<void> {
+                          next.overrides.clear();
+                          next.bigrams.clear();
+                          return addReset(next.data);
+                        },
+                        [&](const C::ResetMethodLearning& c) -> Result<void> {
+                          next.table.removeIf([&](const TableLearning& e) { return e.method == c.method; });
+                          return addReset(next.data);
+                        },
+                    },
+                    change.value);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ inline constexpr std::size_t kMaxUserDataBytes = 24u << 20;
 // InvalidInput "user data would exceed <limit in MiB> MiB" when the export text of
 // `after` is longer than `limit` and than that of `before`: data already over the
 // limit (stored before it existed) may still shrink, so it can always be removed.
-Result<void> checkUserDataSize(const UserData& before, const UserData& after,
-                               std::size_t limit = kMaxUserDataBytes);
+Result<void> checkUserDataSize(const UserData& before, const UserData& after, std::size_t limit = kMaxUserDataBytes);
 
 }  // namespace quillmark

@@ -16,7 +16,6 @@
 namespace quillmark {
 namespace {
 
-
 std::error_code lastSystemError() { return {errno, std::generic_category()}; }
 
 using MallocText = CPtr<char, std::free>;

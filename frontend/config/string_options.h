@@ -32,11 +32,8 @@ struct ChoiceAnnotation {
 // The first three lists are in the order of their enumerators (option_choices.h).
 inline constexpr Choice kCandidateWindowStyles[] = {{"Vertical", "直式"}, {"Horizontal", "橫式"}};
 inline constexpr Choice kBopomofoModes[] = {{"Smart", "雲梯注音"}, {"Traditional", "傳統注音"}};
-inline constexpr Choice kBopomofoLayouts[] = {{"Standard", "標準"},
-                                              {"ETen", "倚天"},
-                                              {"ETen26", "倚天 26 鍵"},
-                                              {"Hsu", "許氏"},
-                                              {"HanyuPinyin", "漢語拼音"}};
+inline constexpr Choice kBopomofoLayouts[] = {
+    {"Standard", "標準"}, {"ETen", "倚天"}, {"ETen26", "倚天 26 鍵"}, {"Hsu", "許氏"}, {"HanyuPinyin", "漢語拼音"}};
 inline constexpr Choice kSelectionKeySets[] = {{"123456789", "123456789"},
                                                {"12345678", "12345678"},
                                                {"asdfghjk", "asdfghjk"},
@@ -66,16 +63,16 @@ struct WildcardConstrain {
 
 // Texts outside an enumeration are kept as they are; their readers decide what they mean.
 template <typename Annotation>
-using ChoiceOption = fcitx::Option<std::string, fcitx::NoConstrain<std::string>,
-                                   fcitx::DefaultMarshaller<std::string>, Annotation>;
+using ChoiceOption =
+    fcitx::Option<std::string, fcitx::NoConstrain<std::string>, fcitx::DefaultMarshaller<std::string>, Annotation>;
 
 using CandidateWindowStyleOption = ChoiceOption<CandidateWindowStyleAnnotation>;
 using BopomofoModeOption = ChoiceOption<BopomofoModeAnnotation>;
 using BopomofoLayoutOption = ChoiceOption<BopomofoLayoutAnnotation>;
 using PunctuationStyleOption = ChoiceOption<PunctuationAnnotation>;
 // A stored text that fails the constraint is refused and never becomes the value.
-using SelectionKeysOption = fcitx::Option<std::string, SelectionKeysConstrain,
-                                          fcitx::DefaultMarshaller<std::string>, SelectionKeysAnnotation>;
+using SelectionKeysOption =
+    fcitx::Option<std::string, SelectionKeysConstrain, fcitx::DefaultMarshaller<std::string>, SelectionKeysAnnotation>;
 using WildcardOption = fcitx::Option<std::string, WildcardConstrain>;
 
 }  // namespace tinkle::frontend

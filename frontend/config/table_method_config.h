@@ -26,9 +26,8 @@ inline constexpr char kMatchZeroOrMoreChar[] = "多個字根通配字（空白�
 }  // namespace table_labels
 
 FCITX_CONFIGURATION(
-    CangjieConfig,
-    fcitx::Option<bool> shouldCommitAtMaximumRadicalLength{this, "ShouldCommitAtMaximumRadicalLength",
-                                                           table_labels::kQueryAtMaximum, false};
+    CangjieConfig, fcitx::Option<bool> shouldCommitAtMaximumRadicalLength{this, "ShouldCommitAtMaximumRadicalLength",
+                                                                          table_labels::kQueryAtMaximum, false};
     fcitx::Option<bool> useDynamicFrequency{this, "UseDynamicFrequency", table_labels::kDynamicFrequency, false};
     fcitx::Option<bool> composeWhileTyping{this, "ComposeWhileTyping", table_labels::kComposeWhileTyping, false};
     fcitx::Option<bool> prefixCandidates{this, "PrefixCandidates", table_labels::kPrefixCandidates, false};
@@ -40,8 +39,8 @@ FCITX_CONFIGURATION(
         this, "MaximumRadicalLength", table_labels::kMaximumRadicalLength, 5, fcitx::IntConstrain(1, 5)};
     fcitx::Option<bool> useSpaceAsFirstCandidateSelectionKey{this, "UseSpaceAsFirstCandidateSelectionKey",
                                                              table_labels::kSpaceAsFirstKey, false};
-    fcitx::Option<bool> sendFirstCandidateWithSpaceWithOnePageList{
-        this, "SendFirstCandidateWithSpaceWithOnePageList", table_labels::kSpaceCommitsFirst, true};
+    fcitx::Option<bool> sendFirstCandidateWithSpaceWithOnePageList{this, "SendFirstCandidateWithSpaceWithOnePageList",
+                                                                   table_labels::kSpaceCommitsFirst, true};
     WildcardOption matchOneChar{this, "MatchOneChar", table_labels::kMatchOneChar, "?"};
     WildcardOption matchZeroOrMoreChar{this, "MatchZeroOrMoreChar", table_labels::kMatchZeroOrMoreChar, "*"};
     fcitx::ExternalOption settings{this, "Settings", "開啟倉頡設定…", "tinkle-cangjie-settings"};)
@@ -60,8 +59,8 @@ FCITX_CONFIGURATION(
         this, "MaximumRadicalLength", table_labels::kMaximumRadicalLength, 2, fcitx::IntConstrain(1, 2)};
     fcitx::Option<bool> useSpaceAsFirstCandidateSelectionKey{this, "UseSpaceAsFirstCandidateSelectionKey",
                                                              table_labels::kSpaceAsFirstKey, false};
-    fcitx::Option<bool> sendFirstCandidateWithSpaceWithOnePageList{
-        this, "SendFirstCandidateWithSpaceWithOnePageList", table_labels::kSpaceCommitsFirst, false};
+    fcitx::Option<bool> sendFirstCandidateWithSpaceWithOnePageList{this, "SendFirstCandidateWithSpaceWithOnePageList",
+                                                                   table_labels::kSpaceCommitsFirst, false};
     WildcardOption matchOneChar{this, "MatchOneChar", table_labels::kMatchOneChar, ""};
     WildcardOption matchZeroOrMoreChar{this, "MatchZeroOrMoreChar", table_labels::kMatchZeroOrMoreChar, ""};
     // Stored and passed along, but the engine never offers prefix candidates for Simplex.

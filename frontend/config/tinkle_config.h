@@ -93,10 +93,10 @@ struct UserPhrasesGroup : Base {
   fcitx::Option<UserPhrasesConfig> userPhrases{this, "UserPhrases", "自訂詞"};
 };
 
-using TinkleParts = OptionParts<AboutEntries, GeneralOptions, PhoneticOptions, TableSections, UserPhraseOptions,
-                                CollectionSection>;
-using SettingsParts = OptionParts<AboutEntries, GeneralAndPhoneticGroups, TableSections, UserPhrasesGroup,
-                                  CollectionSection>;
+using TinkleParts =
+    OptionParts<AboutEntries, GeneralOptions, PhoneticOptions, TableSections, UserPhraseOptions, CollectionSection>;
+using SettingsParts =
+    OptionParts<AboutEntries, GeneralAndPhoneticGroups, TableSections, UserPhrasesGroup, CollectionSection>;
 
 // The flat option set; stored whole in the INI file, each sub-configuration as a
 // section named by its key.

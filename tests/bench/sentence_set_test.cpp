@@ -73,7 +73,7 @@ TEST(AccuracyScore, CountsCharactersPositionByPosition) {
       {"認識你", "任事你", false},             // 1 of 3
       {"一個人", "一個", false},               // 2 of 3: the missing position is wrong
       {"一個人", "一二個人", false},           // 1 of 3: everything after the extra one shifts
-      {"好", "", false},                      // 0 of 1
+      {"好", "", false},                       // 0 of 1
   };
   bench::AccuracyScore score;
   for (const Case& c : cases) EXPECT_EQ(score.add(c.expected, c.output), c.exact) << c.expected;

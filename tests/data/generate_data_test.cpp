@@ -61,10 +61,10 @@ struct TaiwanWord {
   std::uint32_t frequency;
 };
 const TaiwanWord kTaiwanWords[] = {
-    {"識", "ㄕˋ", 0},           {"識", "ㄓˋ", 0},           {"認", "ㄖㄣˋ", 0},
-    {"程", "ㄔㄥˊ", 0},         {"式", "ㄕˋ", 0},           {"認識", "ㄖㄣˋ ㄕˋ", 50},
-    {"一個", "ㄧˊ ㄍㄜˋ", 60},  {"程式", "ㄔㄥˊ ㄕˋ", 40},  {"中文", "ㄓㄨㄥ ㄨㄣˊ", 100},
-    {"怎", "ㄗㄣˇ", 0},         {"怎", "ㄗㄜˇ", 0},         {"怎麼", "ㄗㄜˇ ㄇㄜ˙", 80},
+    {"識", "ㄕˋ", 0},          {"識", "ㄓˋ", 0},          {"認", "ㄖㄣˋ", 0},
+    {"程", "ㄔㄥˊ", 0},        {"式", "ㄕˋ", 0},          {"認識", "ㄖㄣˋ ㄕˋ", 50},
+    {"一個", "ㄧˊ ㄍㄜˋ", 60}, {"程式", "ㄔㄥˊ ㄕˋ", 40}, {"中文", "ㄓㄨㄥ ㄨㄣˊ", 100},
+    {"怎", "ㄗㄣˇ", 0},        {"怎", "ㄗㄜˇ", 0},        {"怎麼", "ㄗㄜˇ ㄇㄜ˙", 80},
 };
 
 // A syllable as the Taiwan dictionary stores it: consonant << 9 | medial << 7 |
@@ -157,9 +157,7 @@ const test_support::WordPairFixture kWordPairs{
     {{1, {{2, 50}}}, {3, {{4, 100}}}},
 };
 
-void write(const std::string& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void write(const std::string& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
 
 class GenerateDataTest : public ::testing::Test {
  protected:
@@ -199,7 +197,7 @@ class GenerateDataTest : public ::testing::Test {
   }
 
   test_support::TempDir dir_;
-  SourcePaths sources_{dir_.file("essay.txt"), dir_.file("lexicon.yaml"), dir_.file("cangjie.db"),
+  SourcePaths sources_{dir_.file("essay.txt"),        dir_.file("lexicon.yaml"),   dir_.file("cangjie.db"),
                        dir_.file("TSCharacters.txt"), dir_.file("TWVariants.txt"), dir_.file("taiwan"),
                        dir_.file("phrase_index.txt"), dir_.file("bigram.txt")};
   std::string taiwanTree_ = sources_.taiwanDictionary + "/index_tree.dat";

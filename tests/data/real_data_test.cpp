@@ -38,11 +38,11 @@ TEST_F(RealDataTest, SmartModeConvertsStandardLayoutKeys) {
     std::string_view text;
   };
   const Case cases[] = {
-      {"5j/ jp6", "中文"},                                     // ㄓㄨㄥ ㄨㄣˊ
-      {"5j/ jp6<", "中文，"},                                  // Shift+comma is a comma
-      {"ji3ap7rup wu0 fm4d042u04u/3", "我們今天去看電影"},     // ㄨㄛˇ ㄇㄣ˙ ㄐㄧㄣ ㄊㄧㄢ ㄑㄩˋ ㄎㄢˋ ㄉㄧㄢˋ ㄧㄥˇ
-      {"5k4g4u ek4cp3cl32k7jp4wu6", "這是一個很好的問題"},     // ㄓㄜˋ ㄕˋ ㄧ ㄍㄜˋ ㄏㄣˇ ㄏㄠˇ ㄉㄜ˙ ㄨㄣˋ ㄊㄧˊ
-      {"ji3vu;3ul4ck u 1o d8 zo ", "我想要喝一杯咖啡"},        // ㄨㄛˇ ㄒㄧㄤˇ ㄧㄠˋ ㄏㄜ ㄧ ㄅㄟ ㄎㄚ ㄈㄟ
+      {"5j/ jp6", "中文"},                                  // ㄓㄨㄥ ㄨㄣˊ
+      {"5j/ jp6<", "中文，"},                               // Shift+comma is a comma
+      {"ji3ap7rup wu0 fm4d042u04u/3", "我們今天去看電影"},  // ㄨㄛˇ ㄇㄣ˙ ㄐㄧㄣ ㄊㄧㄢ ㄑㄩˋ ㄎㄢˋ ㄉㄧㄢˋ ㄧㄥˇ
+      {"5k4g4u ek4cp3cl32k7jp4wu6", "這是一個很好的問題"},  // ㄓㄜˋ ㄕˋ ㄧ ㄍㄜˋ ㄏㄣˇ ㄏㄠˇ ㄉㄜ˙ ㄨㄣˋ ㄊㄧˊ
+      {"ji3vu;3ul4ck u 1o d8 zo ", "我想要喝一杯咖啡"},  // ㄨㄛˇ ㄒㄧㄤˇ ㄧㄠˋ ㄏㄜ ㄧ ㄅㄟ ㄎㄚ ㄈㄟ
   };
   auto session = open(SessionMethod::Phonetic);
   KeyInput enter;

@@ -69,9 +69,10 @@ TEST_F(WordPairsTest, CountsArePerTextAfterVariantsAndSkipUnknownTokens) {
 }
 
 TEST_F(WordPairsTest, MalformedRecordsAreNamed) {
-  const std::string goodIndex = test_support::printableDump({{std::string("\x28\x57\0\0", 4), std::string("\1\0\0\0", 4)}});
-  const std::string goodBigram = test_support::printableDump(
-      {{std::string("\1\0\0\0", 4), std::string("\1\0\0\0\1\0\0\0\1\0\0\0", 12)}});
+  const std::string goodIndex =
+      test_support::printableDump({{std::string("\x28\x57\0\0", 4), std::string("\1\0\0\0", 4)}});
+  const std::string goodBigram =
+      test_support::printableDump({{std::string("\1\0\0\0", 4), std::string("\1\0\0\0\1\0\0\0\1\0\0\0", 12)}});
   EXPECT_EQ(failure(goodIndex, goodBigram), "read");
   const struct {
     std::string index, bigram, message;
@@ -95,8 +96,8 @@ TEST_F(WordPairsTest, ScoresAreTheUnigramPlusTheCappedLiftOfTheWordAfterItsPrede
   const WordPairCounts counts = read(kFixture);
   // 家裡 under two readings within the spread, 公園 under one, 在 under its best only.
   const std::vector<UnigramRow> unigrams{
-      {"aa", "在", -2.0, 0}, {"ab", "在", -3.5, 0}, {"bbcc", "家裡", -4.0, 0}, {"bbcd", "家裡", -4.5, 0},
-      {"eeff", "公園", -4.2, 0}, {"gg", "裡", -3.0, 0},
+      {"aa", "在", -2.0, 0},     {"ab", "在", -3.5, 0},     {"bbcc", "家裡", -4.0, 0},
+      {"bbcd", "家裡", -4.5, 0}, {"eeff", "公園", -4.2, 0}, {"gg", "裡", -3.0, 0},
   };
   WordPairOptions options;
   options.minCount = 3;

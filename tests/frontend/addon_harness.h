@@ -42,8 +42,8 @@ struct HarnessData {
   std::string modelEdit = {};  // SQL run on the test model after its script
   bool withModel = true;
   bool withSimplifiedTable = true;
-  std::string realDataDir = {};  // when set, the generated data directory is used instead
-  std::string options = {};      // text of conf/marigold-tinkle.conf, read at start-up
+  std::string realDataDir = {};                   // when set, the generated data directory is used instead
+  std::string options = {};                       // text of conf/marigold-tinkle.conf, read at start-up
   std::string frontend = "marigold-tinkle-test";  // the context's front-end name ("xim" for an XIM client)
 };
 

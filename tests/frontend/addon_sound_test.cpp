@@ -44,7 +44,7 @@ TEST_F(AddonSound, AFailingKeyBeepsOnceNotAgainOnItsRelease) {
 TEST_F(AddonSound, NoDeviceToPlayOnStopsFurtherTries) {
   AddonHarness harness;
   harness.type("su3");
-  playResult = CA_ERROR_NOTFOUND;  // what libcanberra reports without a sound card
+  playResult = CA_ERROR_NOTFOUND;        // what libcanberra reports without a sound card
   harness.tap(fcitx::Key("Control+a"));  // Ctrl+a while composing: a typing error
   harness.tap(fcitx::Key("Control+a"));
   EXPECT_EQ(playCount, 1);

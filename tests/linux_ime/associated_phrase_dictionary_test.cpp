@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -65,12 +65,15 @@ TEST(AssociatedPhraseDictionary, RefusesIncompleteDirectories) {
   const Case cases[] = {
       {{{"Fernbridge.occ", "中國 5\n"}}, "Cannot open associated-phrase display names: ", "display-names.tsv"},
       {{{"display-names.tsv", ""}, {"Fernbridge.occ", "中國 5\n"}},
-       "Associated-phrase display names are empty: ", "display-names.tsv"},
+       "Associated-phrase display names are empty: ",
+       "display-names.tsv"},
       {{{"display-names.tsv", "source\tdisplay\n \t名\nx\t \nonlyone\n"}, {"Fernbridge.occ", "中國 5\n"}},
-       "Associated-phrase display names are empty: ", "display-names.tsv"},
+       "Associated-phrase display names are empty: ",
+       "display-names.tsv"},
       {{{"display-names.tsv", kNames}}, "Cannot open associated-phrase collection: ", "Fernbridge.occ"},
       {{{"display-names.tsv", kNames}, {"Fernbridge.occ", "中國 5\n"}, {"phrase.Fernbridge.tsv", "中文 5\n"}},
-       "Duplicate associated-phrase source: ", ""},
+       "Duplicate associated-phrase source: ",
+       ""},
   };
   for (const Case& c : cases) {
     const PhraseDirectory dir(c.files);
@@ -158,7 +161,7 @@ TEST(AssociatedPhraseDictionary, LoadsCollectionsInPathOrderWithTheirNames) {
       {"phrase.medicine.tsv", "中醫\t3\tx\t醫類\n中藥 2\n"},  // its display-names row wins over the category
       {"phrase.zoo.tsv", "詞\t次數\t來源\t分類\n\t\t\t \n天鵝\t5\tx\t動物\n"},
       {"phrase.bare.tsv", "天空 5\n"},
-      {"phrase.tsv", "天地 5\n"},      // no room for a source: not a collection
+      {"phrase.tsv", "天地 5\n"},       // no room for a source: not a collection
       {"phrase.note.txt", "天地 5\n"},  // other extension: ignored
       {"Fernbridge.tsv", "天地 5\n"},
   });

@@ -23,8 +23,8 @@ TEST(Big5Filter, JudgesWholeTexts) {
       {"", true},
       {"中文", true},
       {"abc, 123", true},
-      {"嘅", true},          // in HKSCS only, not in plain BIG5
-      {"\U000210C1", true},  // a HKSCS character outside the BMP
+      {"嘅", true},           // in HKSCS only, not in plain BIG5
+      {"\U000210C1", true},   // a HKSCS character outside the BMP
       {"\U0001F600", false},  // emoji
       {"\U0002A700", false},  // CJK extension C
       {"中\U0001F600文", false},

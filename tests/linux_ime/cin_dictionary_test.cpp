@@ -7,8 +7,8 @@
 #include <functional>
 #include <istream>
 #include <memory>
-#include <streambuf>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,15 +42,15 @@ class CinDictionaryTest : public ::testing::Test {
 };
 
 TEST_F(CinDictionaryTest, ConvertsSingleCharactersByTheirFirstValue) {
-  const auto dict = std::make_shared<const CinDictionary>(loadText(
-      "%chardef begin\n"
-      "國 国\n"
-      "後 后\n"
-      "後 後\n"
-      "麼 么么\n"
-      "中國 中国\n"
-      "a b\n"
-      "%chardef end\n"));
+  const auto dict =
+      std::make_shared<const CinDictionary>(loadText("%chardef begin\n"
+                                                     "國 国\n"
+                                                     "後 后\n"
+                                                     "後 後\n"
+                                                     "麼 么么\n"
+                                                     "中國 中国\n"
+                                                     "a b\n"
+                                                     "%chardef end\n"));
   struct Case {
     std::string_view text;
     std::string_view converted;
@@ -58,10 +58,10 @@ TEST_F(CinDictionaryTest, ConvertsSingleCharactersByTheirFirstValue) {
   const Case cases[] = {
       {"", ""},
       {"國", "国"},
-      {"後來", "后來"},      // first of two values; a character without entry stays
-      {"什麼", "什么么"},    // a value of two characters replaces its one character
-      {"中國", "中国"},      // keys of several characters never take part
-      {"abc", "bbc"},        // ASCII is looked up like any character
+      {"後來", "后來"},                      // first of two values; a character without entry stays
+      {"什麼", "什么么"},                    // a value of two characters replaces its one character
+      {"中國", "中国"},                      // keys of several characters never take part
+      {"abc", "bbc"},                        // ASCII is looked up like any character
       {"\x80國\xE4\xB8", "\x80国\xE4\xB8"},  // a lone continuation byte and a cut sequence pass through
       {"\xC0\x80", "\xC0\x80"},              // an overlong form passes through byte by byte
   };
@@ -149,7 +149,9 @@ TEST_F(CinDictionaryTest, KeyNameSectionTakesEntriesWhileOpen) {
 // Hands out its text once, then fails as a broken device would.
 class FailingBuffer : public std::streambuf {
  public:
-  explicit FailingBuffer(std::string text) : text_(std::move(text)) { setg(text_.data(), text_.data(), text_.data() + text_.size()); }
+  explicit FailingBuffer(std::string text) : text_(std::move(text)) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
 
  protected:
   int_type underflow() override { throw std::ios_base::failure("device gone"); }
@@ -196,12 +198,7 @@ TEST_F(CinDictionaryTest, PrefixValuesComeInFileOrder) {
     Values values;
   };
   const Case cases[] = {
-      {"ab", {"四", "一", "五", "三"}},
-      {"abcd", {"三"}},
-      {"", {}},
-      {"abcde", {}},
-      {"aB", {}},
-      {"zz", {}},
+      {"ab", {"四", "一", "五", "三"}}, {"abcd", {"三"}}, {"", {}}, {"abcde", {}}, {"aB", {}}, {"zz", {}},
   };
   for (const Case& c : cases) {
     Values seen;

@@ -28,7 +28,7 @@ TEST(FontCoverageFilter, JudgesTextsItCanAndRejectsOthersUncached) {
       {std::string("a\0b", 3), false, 0},
       {"\xe4\xb8", false, 0},
       {"Abc", true, 1},
-      {"Abc", true, 1},  // answered from the cache
+      {"Abc", true, 1},      // answered from the cache
       {"\u0378", false, 2},  // unassigned code point: no font has a glyph
       {"A\u0378", false, 3},
   };

@@ -27,11 +27,20 @@ TEST(OperationRequests, KeysBecomeCharacterOrKeyRequests) {
   EXPECT_EQ(text(keyRequest(fromCharacter)), std::string(R"({"type":"character","text":"q",)") + kNoModifiers);
 
   const std::pair<KeyKind, const char*> names[] = {
-      {KeyKind::Space, "space"}, {KeyKind::Return, "return"},     {KeyKind::Backspace, "backspace"},
-      {KeyKind::Delete, "delete"}, {KeyKind::Tab, "tab"},         {KeyKind::Escape, "escape"},
-      {KeyKind::Left, "left"},   {KeyKind::Right, "right"},       {KeyKind::Up, "up"},
-      {KeyKind::Down, "down"},   {KeyKind::Home, "home"},         {KeyKind::End, "end"},
-      {KeyKind::PageUp, "page_up"}, {KeyKind::PageDown, "page_down"},
+      {KeyKind::Space, "space"},
+      {KeyKind::Return, "return"},
+      {KeyKind::Backspace, "backspace"},
+      {KeyKind::Delete, "delete"},
+      {KeyKind::Tab, "tab"},
+      {KeyKind::Escape, "escape"},
+      {KeyKind::Left, "left"},
+      {KeyKind::Right, "right"},
+      {KeyKind::Up, "up"},
+      {KeyKind::Down, "down"},
+      {KeyKind::Home, "home"},
+      {KeyKind::End, "end"},
+      {KeyKind::PageUp, "page_up"},
+      {KeyKind::PageDown, "page_down"},
   };
   for (const auto& [kind, name] : names) {
     KeyInput key;
@@ -87,11 +96,9 @@ TEST(OperationRequests, CandidateIndexFollowsTheSegments) {
   EXPECT_EQ(candidateIndexAt(R"({"reading":"","segments":[{"text":"abc","start":4,"span":1}]})", 2), 4u);
   // A segment with span 0 is skipped but its text still moves the offset.
   EXPECT_EQ(candidateIndexAt(
-                R"({"reading":"","segments":[{"text":"ab","start":0,"span":0},{"text":"c","start":0,"span":1}]})",
-                2),
+                R"({"reading":"","segments":[{"text":"ab","start":0,"span":0},{"text":"c","start":0,"span":1}]})", 2),
             0u);
-  EXPECT_EQ(candidateIndexAt(R"({"reading":"ㄋ","segments":[{"text":"你","start":0,"span":1}]})", 0),
-            std::nullopt);
+  EXPECT_EQ(candidateIndexAt(R"({"reading":"ㄋ","segments":[{"text":"你","start":0,"span":1}]})", 0), std::nullopt);
   EXPECT_THROW(candidateIndexAt(R"({"reading":"","segments":{}})", 0), std::runtime_error);
   try {
     (void)candidateIndexAt(R"({"reading":"","segments":7})", 0);
@@ -100,8 +107,7 @@ TEST(OperationRequests, CandidateIndexFollowsTheSegments) {
   }
   // A start near the top of the 64-bit range must not wrap round to a small index.
   try {
-    (void)candidateIndexAt(
-        R"({"reading":"","segments":[{"text":"ab","start":18446744073709551615,"span":2}]})", 1);
+    (void)candidateIndexAt(R"({"reading":"","segments":[{"text":"ab","start":18446744073709551615,"span":2}]})", 1);
     ADD_FAILURE();
   } catch (const std::length_error& e) {
     EXPECT_EQ(std::string(e.what()), "JSON index too large");

@@ -20,22 +20,23 @@ std::string configText(const QuillmarkConfig& config) {
 }
 
 TEST(QuillmarkConfigJson, DefaultsAreSentInOrder) {
-  EXPECT_EQ(configText(QuillmarkConfig{}),
-            R"({"method":"smart","profile":"desktop","layout":"standard","user_database":"\/tmp\/u.db",)"
-            R"("traditional_selection_keys":"123456789","table_selection_keys":"123456789",)"
-            R"("behaviors":{"ignore_caps_lock_in_chinese":false,"literal_keypad":true},)"
-            R"("learning":{"user_phrases":true,"candidate_overrides":true,"bigrams":true,"table_learning":false},)"
-            R"("smart":{"use_bigrams":true,"space_opens_candidates":false,"candidate_cursor_at_end":false,)"
-            R"("clear_composing_with_escape":false,"max_completed_syllables":10,"shift_at_limit":false,)"
-            R"("selection_returns_to_end":false,"shift_always_uppercase":false,"candidate_selection_keys":"123456789"},)"
-            R"("cangjie":{"realtime":false,"prefix":false,"clear_on_error":true,"query_at_maximum":false,)"
-            R"("learn_selection":false,"punctuation":"original","maximum_radical_length":5,)"
-            R"("space_as_first_selection_key":false,"space_commits_first_on_single_page":true,)"
-            R"("wildcards":{"one":"?","many":"*"}},)"
-            R"("simplex":{"realtime":false,"prefix":false,"clear_on_error":false,"query_at_maximum":true,)"
-            R"("learn_selection":false,"punctuation":"original","maximum_radical_length":2,)"
-            R"("space_as_first_selection_key":false,"space_commits_first_on_single_page":false,)"
-            R"("wildcards":{"one":null,"many":null}}})");
+  EXPECT_EQ(
+      configText(QuillmarkConfig{}),
+      R"({"method":"smart","profile":"desktop","layout":"standard","user_database":"\/tmp\/u.db",)"
+      R"("traditional_selection_keys":"123456789","table_selection_keys":"123456789",)"
+      R"("behaviors":{"ignore_caps_lock_in_chinese":false,"literal_keypad":true},)"
+      R"("learning":{"user_phrases":true,"candidate_overrides":true,"bigrams":true,"table_learning":false},)"
+      R"("smart":{"use_bigrams":true,"space_opens_candidates":false,"candidate_cursor_at_end":false,)"
+      R"("clear_composing_with_escape":false,"max_completed_syllables":10,"shift_at_limit":false,)"
+      R"("selection_returns_to_end":false,"shift_always_uppercase":false,"candidate_selection_keys":"123456789"},)"
+      R"("cangjie":{"realtime":false,"prefix":false,"clear_on_error":true,"query_at_maximum":false,)"
+      R"("learn_selection":false,"punctuation":"original","maximum_radical_length":5,)"
+      R"("space_as_first_selection_key":false,"space_commits_first_on_single_page":true,)"
+      R"("wildcards":{"one":"?","many":"*"}},)"
+      R"("simplex":{"realtime":false,"prefix":false,"clear_on_error":false,"query_at_maximum":true,)"
+      R"("learn_selection":false,"punctuation":"original","maximum_radical_length":2,)"
+      R"("space_as_first_selection_key":false,"space_commits_first_on_single_page":false,)"
+      R"("wildcards":{"one":null,"many":null}}})");
 }
 
 TEST(QuillmarkConfigJson, MethodDecidesNameLearningAndTableKeys) {

@@ -110,9 +110,9 @@ TEST(SessionView, RejectsBadSnapshots) {
 }
 
 TEST(SessionView, MarkedRangeAndFeedback) {
-  const std::string text = edited(
-      edited(kSnapshot, R"("marked_phrase":null)", R"("marked_phrase":{"text_start":1,"text_length":2})"),
-      R"("phrase_feedback":null)", R"("phrase_feedback":{"text":"好嗎","added":true})");
+  const std::string text =
+      edited(edited(kSnapshot, R"("marked_phrase":null)", R"("marked_phrase":{"text_start":1,"text_length":2})"),
+             R"("phrase_feedback":null)", R"("phrase_feedback":{"text":"好嗎","added":true})");
   const SessionView v = parseSessionSnapshot(text, QuillmarkConfig{}).view;
   EXPECT_TRUE(v.hasMarkedRange);
   EXPECT_EQ(v.markedStart, 3u);
@@ -120,9 +120,10 @@ TEST(SessionView, MarkedRangeAndFeedback) {
   EXPECT_EQ(v.phraseFeedbackText, "好嗎");
   EXPECT_TRUE(v.phraseFeedbackAdded);
 
-  const SessionView empty = parseSessionSnapshot(
-      edited(kSnapshot, R"("marked_phrase":null)", R"("marked_phrase":{"text_start":2,"text_length":0})"),
-      QuillmarkConfig{}).view;
+  const SessionView empty = parseSessionSnapshot(edited(kSnapshot, R"("marked_phrase":null)",
+                                                        R"("marked_phrase":{"text_start":2,"text_length":0})"),
+                                                 QuillmarkConfig{})
+                                .view;
   EXPECT_FALSE(empty.hasMarkedRange);
   EXPECT_EQ(empty.markedStart, 6u);
   EXPECT_EQ(empty.markedLength, 0u);
@@ -141,15 +142,14 @@ TEST(SessionView, LabelsFollowTheMethod) {
 }
 
 TEST(SessionView, IdleNeedsTheCompositionFieldsWhenNothingIsShown) {
-  const std::string blank = edited(
-      edited(edited(kSnapshot, R"("visible_text":"你好嗎","cursor":2)", R"("visible_text":"","cursor":0)"),
-             R"("displayed_candidates":["好","號"],"candidates":["好","號"])",
-             R"("displayed_candidates":[],"candidates":[])"),
-      R"(,"composition":"","reading":"","code":"")", R"(,"composition":"","reading":"")");
+  const std::string blank =
+      edited(edited(edited(kSnapshot, R"("visible_text":"你好嗎","cursor":2)", R"("visible_text":"","cursor":0)"),
+                    R"("displayed_candidates":["好","號"],"candidates":["好","號"])",
+                    R"("displayed_candidates":[],"candidates":[])"),
+             R"(,"composition":"","reading":"","code":"")", R"(,"composition":"","reading":"")");
   EXPECT_EQ(rejection(blank), "Missing Quillmark field: code");
   EXPECT_TRUE(parseSessionSnapshot(blank.substr(0, blank.size() - 1) + R"(,"code":""})", QuillmarkConfig{}).idle);
-  EXPECT_FALSE(
-      parseSessionSnapshot(edited(blank, R"("reading":"")", R"("reading":"ㄋ")"), QuillmarkConfig{}).idle);
+  EXPECT_FALSE(parseSessionSnapshot(edited(blank, R"("reading":"")", R"("reading":"ㄋ")"), QuillmarkConfig{}).idle);
 }
 
 TEST(SessionView, ScalarOffsets) {

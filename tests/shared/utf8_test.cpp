@@ -18,10 +18,13 @@ TEST(Utf8, RepairReplacesEachMalformedByte) {
       {"", ""},
       {"ok 我們", "ok 我們"},
       {"x\xFF", "x\uFFFD"},
-      {"\xE6\x88", "\uFFFD\uFFFD"},       // cut off
-      {"\xC0\xAF", "\uFFFD\uFFFD"},       // overlong
+      {"\xE6\x88", "\uFFFD\uFFFD"},            // cut off
+      {"\xC0\xAF", "\uFFFD\uFFFD"},            // overlong
       {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // surrogate
-      {"a\x80" "b", "a\uFFFD" "b"},
+      {"a\x80"
+       "b",
+       "a\uFFFD"
+       "b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));

@@ -58,9 +58,7 @@ int shimSync(sqlite3_file* f, int flags) {
 int shimFileSize(sqlite3_file* f, sqlite3_int64* size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); }
 int shimLock(sqlite3_file* f, int lock) { return realOf(f)->pMethods->xLock(realOf(f), lock); }
 int shimUnlock(sqlite3_file* f, int lock) { return realOf(f)->pMethods->xUnlock(realOf(f), lock); }
-int shimCheckReservedLock(sqlite3_file* f, int* out) {
-  return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
-}
+int shimCheckReservedLock(sqlite3_file* f, int* out) { return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out); }
 int shimFileControl(sqlite3_file* f, int op, void* arg) {
   return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
 }
@@ -69,9 +67,25 @@ int shimDeviceCharacteristics(sqlite3_file* f) { return realOf(f)->pMethods->xDe
 
 // Version 1: no shared memory and no memory mapping, so every page goes through xWrite.
 const sqlite3_io_methods kShimMethods = {
-    1,         shimClose,    shimRead,  shimWrite,      shimTruncate,          shimSync,
-    shimFileSize, shimLock,  shimUnlock, shimCheckReservedLock, shimFileControl, shimSectorSize,
-    shimDeviceCharacteristics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    1,
+    shimClose,
+    shimRead,
+    shimWrite,
+    shimTruncate,
+    shimSync,
+    shimFileSize,
+    shimLock,
+    shimUnlock,
+    shimCheckReservedLock,
+    shimFileControl,
+    shimSectorSize,
+    shimDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 int shimOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {

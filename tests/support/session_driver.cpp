@@ -107,7 +107,6 @@ std::string SessionDriverTest::failureOf(std::string_view operation) {
 quillmark::InputSnapshot SessionDriverTest::run(std::string_view script) {
   std::optional<quillmark::InputSnapshot> last;
   for (std::string_view token : tinkle::test_support::scriptTokens(script)) {
-
     std::vector<std::string> operations;
     if (token.front() == '{') {
       operations.emplace_back(token);

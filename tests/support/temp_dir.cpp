@@ -18,7 +18,8 @@ TempDir::TempDir() {
   std::string templ = (base / "tinkle-test-XXXXXX").string();
   std::vector<char> buffer(templ.begin(), templ.end());
   buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("cannot create a temporary directory in " + base.string());
+  if (mkdtemp(buffer.data()) == nullptr)
+    throw std::runtime_error("cannot create a temporary directory in " + base.string());
   path_ = buffer.data();
 }
 

@@ -185,10 +185,10 @@ TEST_F(Backup, OversizedUserDataStaysListableExportableAndRemovable) {
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(userDatabase().c_str(), &raw), SQLITE_OK);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-    const std::string insert =
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(kPhrases) +
-        ") INSERT INTO user_unigrams(qstring,current,probability,backoff) "
-        "SELECT '9>KP', i || replace(hex(zeroblob(100000)),'00','x'), -2, 0 FROM n";
+    const std::string insert = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" +
+                               std::to_string(kPhrases) +
+                               ") INSERT INTO user_unigrams(qstring,current,probability,backoff) "
+                               "SELECT '9>KP', i || replace(hex(zeroblob(100000)),'00','x'), -2, 0 FROM n";
     ASSERT_EQ(sqlite3_exec(db.get(), insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   }
   const std::string firstLine = "1" + padding + "\tㄓㄨㄥ ㄇㄚˇ\n";

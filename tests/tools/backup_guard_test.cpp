@@ -118,8 +118,8 @@ TEST_F(BackupGuard, RefusesDestinationsThatAreNotRegularFiles) {
   const bool haveDevice = ::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
   const std::string directory = dir_.file("folder");
   fs::create_directory(directory);
-  std::vector<Case> cases = {{fifo, kNotRegular}, {directory, kNotRegular}, {directory + "/", kNotRegular},
-                             {directory + "/.", kNotRegular}};
+  std::vector<Case> cases = {
+      {fifo, kNotRegular}, {directory, kNotRegular}, {directory + "/", kNotRegular}, {directory + "/.", kNotRegular}};
   if (haveDevice) cases.push_back({device, kNotRegular});
   runExports(cases, environment(), dataDirectory());
   EXPECT_TRUE(fs::is_fifo(fifo));

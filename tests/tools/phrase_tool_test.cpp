@@ -130,8 +130,9 @@ TEST_F(PhraseTool, ListsControlCharactersEscaped) {
       {"qstring":"9>KP","current":"\u001b]0;title\u0007\u001b[2J","probability":-2,"backoff":0},
       {"qstring":"\\O\\y","current":"a\tb\u007fc","probability":-2,"backoff":0}],"smart":null,"table":null})");
   runOk({"import", archive}, kUpdatedLine);
-  runOk({"list"}, "\\u001B]0;title\\u0007\\u001B[2J\tㄓㄨㄥ ㄇㄚˇ\n"
-                  "a\\u0009b\\u007Fc\tㄋㄧˇ ㄇㄣ˙\n");
+  runOk({"list"},
+        "\\u001B]0;title\\u0007\\u001B[2J\tㄓㄨㄥ ㄇㄚˇ\n"
+        "a\\u0009b\\u007Fc\tㄋㄧˇ ㄇㄣ˙\n");
   const ToolRun listing = run({"list", "--json"});
   EXPECT_EQ(listing.status, 0);
   EXPECT_NE(listing.out.find(R"("text":"\u001b]0;title\u0007\u001b[2J")"), std::string::npos) << listing.out;

@@ -257,7 +257,8 @@ TEST_F(FfiSession, FailedOperationsLeaveTheSessionAsItWas) {
     EXPECT_EQ(snapshotOf(session.get()).text, before);
   }
   const std::string missing = dir_.file("missing.db");
-  const CallOutcome outcome = applyOp(session.get(), R"({"type":"import_legacy_user_data","path":")" + missing + R"("})");
+  const CallOutcome outcome =
+      applyOp(session.get(), R"({"type":"import_legacy_user_data","path":")" + missing + R"("})");
   EXPECT_EQ(outcome.status, QUILLMARK_ERROR_DATABASE);
   EXPECT_EQ(outcome.error, "could not open model: No such file or directory");
   EXPECT_EQ(snapshotOf(session.get()).text, before);
@@ -347,8 +348,7 @@ TEST_F(FfiSession, TheFilterAnswerDecidesWhatIsOffered) {
     const std::string snapshot = run(session.get(), typeKeys("a "));
     std::vector<std::string> offered;
     const quillmark::JsonValue list = member(snapshot, {"candidates"});
-    for (const quillmark::JsonValue& candidate : list.asArray())
-      offered.push_back(candidate.asString());
+    for (const quillmark::JsonValue& candidate : list.asArray()) offered.push_back(candidate.asString());
     EXPECT_EQ(offered, c.candidates) << snapshot;
   }
 }

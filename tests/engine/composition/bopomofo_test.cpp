@@ -31,11 +31,11 @@ TEST(BopomofoSyllable, SymbolsMapToComponents) {
     std::optional<BopomofoSyllable> component;
   };
   const Case cases[] = {
-      {U'ㄅ', syllable(1, 0, 0, 0)},  {U'ㄙ', syllable(21, 0, 0, 0)}, {U'ㄧ', syllable(0, 1, 0, 0)},
-      {U'ㄩ', syllable(0, 3, 0, 0)},  {U'ㄚ', syllable(0, 0, 1, 0)},  {U'ㄦ', syllable(0, 0, 13, 0)},
-      {U'ˊ', syllable(0, 0, 0, 1)},   {U'ˇ', syllable(0, 0, 0, 2)},   {U'ˋ', syllable(0, 0, 0, 3)},
-      {U'˙', syllable(0, 0, 0, 4)},   {U'㄄', std::nullopt},          {U'ㄪ', std::nullopt},
-      {U'a', std::nullopt},           {U'ˉ', std::nullopt},           {0, std::nullopt},
+      {U'ㄅ', syllable(1, 0, 0, 0)}, {U'ㄙ', syllable(21, 0, 0, 0)}, {U'ㄧ', syllable(0, 1, 0, 0)},
+      {U'ㄩ', syllable(0, 3, 0, 0)}, {U'ㄚ', syllable(0, 0, 1, 0)},  {U'ㄦ', syllable(0, 0, 13, 0)},
+      {U'ˊ', syllable(0, 0, 0, 1)},  {U'ˇ', syllable(0, 0, 0, 2)},   {U'ˋ', syllable(0, 0, 0, 3)},
+      {U'˙', syllable(0, 0, 0, 4)},  {U'㄄', std::nullopt},         {U'ㄪ', std::nullopt},
+      {U'a', std::nullopt},          {U'ˉ', std::nullopt},           {0, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BopomofoSyllable::fromSymbol(c.symbol), c.component) << static_cast<unsigned>(c.symbol);
@@ -67,7 +67,10 @@ TEST(BopomofoSyllable, QueryKeysAndDisplays) {
 }
 
 TEST(BopomofoSyllable, RefusesKeysOutsideTheRange) {
-  for (std::string_view key : {"}}", "/0", "0/", "0\x7f", "\xff" "0", "0", "000", "", "~~"}) {
+  for (std::string_view key : {"}}", "/0", "0/", "0\x7f",
+                               "\xff"
+                               "0",
+                               "0", "000", "", "~~"}) {
     EXPECT_FALSE(BopomofoSyllable::fromQueryKey(key)) << key;
   }
 }
@@ -90,11 +93,11 @@ TEST(BopomofoSyllable, EveryQueryValueHasItsOwnPrintableKey) {
 }
 
 TEST(BopomofoSyllable, FactoriesRefuseFieldsOutOfRange) {
-  EXPECT_FALSE(BopomofoSyllable::fromBits(22));             // consonant 22
-  EXPECT_FALSE(BopomofoSyllable::fromBits(14 << 7));        // vowel 14
-  EXPECT_FALSE(BopomofoSyllable::fromBits(5 << 11));        // tone 5
-  EXPECT_FALSE(BopomofoSyllable::fromBits(0x4000));         // bit 14
-  EXPECT_FALSE(BopomofoSyllable::fromFields(0, 4, 0, 0));   // medial 4
+  EXPECT_FALSE(BopomofoSyllable::fromBits(22));            // consonant 22
+  EXPECT_FALSE(BopomofoSyllable::fromBits(14 << 7));       // vowel 14
+  EXPECT_FALSE(BopomofoSyllable::fromBits(5 << 11));       // tone 5
+  EXPECT_FALSE(BopomofoSyllable::fromBits(0x4000));        // bit 14
+  EXPECT_FALSE(BopomofoSyllable::fromFields(0, 4, 0, 0));  // medial 4
   EXPECT_FALSE(BopomofoSyllable::component(SyllableClass::Tone, 0));
   EXPECT_FALSE(BopomofoSyllable::component(SyllableClass::Medial, 4));
   EXPECT_EQ(BopomofoSyllable::fromBits(21 | 3 << 5 | 13 << 7 | 4 << 11), syllable(21, 3, 13, 4));
@@ -136,16 +139,16 @@ TEST(ValidateUserPhraseReading, AcceptsOnlyMatchingCanonicalKeys) {
       {"KPKPKPKPKPKPKPKP", "一二三四五六七八", true},
       {"KPKPKPKPKPKPKPKPKP", "一二三四五六七八九", false},  // nine characters
       {"", "", false},
-      {"KPKP", "馬\t", false},        // control character
+      {"KPKP", "馬\t", false},  // control character
       {"KP", "\x7f", false},
-      {"KP", "\xc2\x85", false},      // U+0085
-      {"KPK", "馬馬", false},         // odd length
-      {"KP<1", "馬", false},          // mismatched length
-      {"K\xc3\xa9", "馬", false},     // non-ASCII byte
-      {"}}", "馬", false},            // n = 6160
-      {"?O", "馬", false},            // tone only
-      {"00", "馬", false},            // empty syllable
-      {"KP", "\xe9\xa6", false},      // malformed text
+      {"KP", "\xc2\x85", false},   // U+0085
+      {"KPK", "馬馬", false},      // odd length
+      {"KP<1", "馬", false},       // mismatched length
+      {"K\xc3\xa9", "馬", false},  // non-ASCII byte
+      {"}}", "馬", false},         // n = 6160
+      {"?O", "馬", false},         // tone only
+      {"00", "馬", false},         // empty syllable
+      {"KP", "\xe9\xa6", false},   // malformed text
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " / " + std::string(c.phrase));
@@ -171,13 +174,13 @@ TEST(BopomofoSyllable, VariantGroupKeysDecodeToTheirSyllables) {
     std::string_view zhuyin;
   };
   const Case cases[] = {
-      {"F0", "ㄧ"},     {"5_", "ㄧˋ"},     {"u?", "ㄧˊ"},   {"L_", "ㄅㄨˋ"}, {"=@", "ㄅㄨˊ"},  {"p?", "ㄕˊ"},
-      {"<C", "ㄕㄜˊ"},  {"{J", "ㄕㄣˊ"},   {":b", "ㄜˋ"},   {"qA", "ㄛˊ"},   {"zB", "ㄜˊ"},    {"Cb", "ㄍㄜˋ"},
-      {"rq", "ㄍㄜ˙"},  {"mJ", "ㄇㄣˊ"},   {"\\y", "ㄇㄣ˙"}, {"4W", "ㄉㄠˇ"}, {"cf", "ㄉㄠˋ"},  {"cp", "ㄇㄛ˙"},
-      {"lq", "ㄇㄜ˙"},  {"N0", "ㄌㄧ"},    {"]O", "ㄌㄧˇ"}, {"OP", "ㄋㄚˇ"}, {"|U", "ㄋㄟˇ"},  {"k@", "ㄇㄚˊ"},
-      {"Zo", "ㄇㄚ˙"},  {"p1", "ㄏㄨㄚ"},  {"PA", "ㄏㄨㄚˊ"}, {"K_", "ㄨˋ"}, {"ZR", "ㄜˇ"},    {"gg", "ㄡˋ"},
-      {"2P", "ㄩˇ"},    {"Eb", "ㄏㄜˋ"},   {"L`", "ㄒㄧㄚˋ"}, {"R3", "ㄋㄜ"}, {"|?", "ㄋㄧˊ"},  {"r4", "ㄌㄧㄝ"},
-      {"2T", "ㄌㄧㄝˇ"}, {"tI", "ㄗㄢˊ"},  {"{@", "ㄗㄚˊ"}, {"RO", "ㄗˇ"},   {"an", "ㄗ˙"},    {"V>", "ㄦ"},
+      {"F0", "ㄧ"},      {"5_", "ㄧˋ"},    {"u?", "ㄧˊ"},     {"L_", "ㄅㄨˋ"}, {"=@", "ㄅㄨˊ"}, {"p?", "ㄕˊ"},
+      {"<C", "ㄕㄜˊ"},   {"{J", "ㄕㄣˊ"},  {":b", "ㄜˋ"},     {"qA", "ㄛˊ"},   {"zB", "ㄜˊ"},   {"Cb", "ㄍㄜˋ"},
+      {"rq", "ㄍㄜ˙"},   {"mJ", "ㄇㄣˊ"},  {"\\y", "ㄇㄣ˙"},  {"4W", "ㄉㄠˇ"}, {"cf", "ㄉㄠˋ"}, {"cp", "ㄇㄛ˙"},
+      {"lq", "ㄇㄜ˙"},   {"N0", "ㄌㄧ"},   {"]O", "ㄌㄧˇ"},   {"OP", "ㄋㄚˇ"}, {"|U", "ㄋㄟˇ"}, {"k@", "ㄇㄚˊ"},
+      {"Zo", "ㄇㄚ˙"},   {"p1", "ㄏㄨㄚ"}, {"PA", "ㄏㄨㄚˊ"}, {"K_", "ㄨˋ"},   {"ZR", "ㄜˇ"},   {"gg", "ㄡˋ"},
+      {"2P", "ㄩˇ"},     {"Eb", "ㄏㄜˋ"},  {"L`", "ㄒㄧㄚˋ"}, {"R3", "ㄋㄜ"},  {"|?", "ㄋㄧˊ"}, {"r4", "ㄌㄧㄝ"},
+      {"2T", "ㄌㄧㄝˇ"}, {"tI", "ㄗㄢˊ"},  {"{@", "ㄗㄚˊ"},   {"RO", "ㄗˇ"},   {"an", "ㄗ˙"},   {"V>", "ㄦ"},
       {"6N", "ㄦˊ"},
   };
   static_assert(std::size(cases) == 43);

@@ -40,7 +40,7 @@ TEST(CandidateFilter, AsksTheHostAboutNonEmptyTextsOnly) {
     const std::string text = "中文";
     EXPECT_EQ(filter->accepts(std::string_view(text.data(), 3)), c.kept) << c.answer;
     ASSERT_EQ(recorder.seen.size(), 1u);  // never asked about the empty text
-    EXPECT_EQ(recorder.seen[0], "中");      // exactly the bytes given, no terminator
+    EXPECT_EQ(recorder.seen[0], "中");    // exactly the bytes given, no terminator
   }
 }
 

@@ -48,7 +48,8 @@ TEST(CommonCharacters, FoldsOneCompatibilityIdeographOnly) {
 
 TEST(CommonCharacters, EveryPairFoldsToItsTarget) {
   for (const CompatibilityPair& pair : kCompatibilityPairs) {
-    EXPECT_EQ(toUnifiedIdeograph(utf8(pair.source)).view(), utf8(pair.target)) << std::hex << static_cast<unsigned>(pair.source);
+    EXPECT_EQ(toUnifiedIdeograph(utf8(pair.source)).view(), utf8(pair.target))
+        << std::hex << static_cast<unsigned>(pair.source);
   }
 }
 

@@ -18,7 +18,7 @@ TEST(LatticeCache, KeepsTheFirstListAndEvictsTheLeastRecentlyUsedKey) {
   cache.insertIfAbsent("a", listOf({2}));  // present: dropped
   cache.insertIfAbsent("empty", listOf({}));
   EXPECT_EQ(*cache.find("a"), (std::vector<int>{1}));  // a hit: "a" is now the most recent
-  EXPECT_TRUE(cache.find("empty")->empty());            // and now "empty"
+  EXPECT_TRUE(cache.find("empty")->empty());           // and now "empty"
   EXPECT_EQ(cache.find("b"), nullptr);
 
   for (std::size_t i = 2; i < Cache::kCapacity; ++i) cache.insertIfAbsent("k" + std::to_string(i), listOf({0}));

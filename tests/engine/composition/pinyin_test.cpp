@@ -11,6 +11,7 @@ TEST(PinyinSyllable, ParsesSpellings) {
     std::string_view spelling;
     std::string_view zhuyin;
   };
+  // clang-format off
   const Case cases[] = {
       {"zhi", "ㄓ"}, {"chi", "ㄔ"}, {"shi", "ㄕ"}, {"ri", "ㄖ"}, {"zi", "ㄗ"}, {"ci", "ㄘ"}, {"si", "ㄙ"},
       {"ju", "ㄐㄩ"}, {"qu", "ㄑㄩ"}, {"xu", "ㄒㄩ"}, {"jun", "ㄐㄩㄣ"}, {"dun", "ㄉㄨㄣ"}, {"quan", "ㄑㄩㄢ"},
@@ -32,6 +33,7 @@ TEST(PinyinSyllable, ParsesSpellings) {
       {"zhe", "ㄓㄜ"}, {"nü", "ㄋㄩ"}, {"lüe", "ㄌㄩㄝ"}, {"jiu3", "ㄐㄧㄡˇ"}, {"xin1", "ㄒㄧㄣ"},
       {"MA", ""},  // matching is case-sensitive
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(parsePinyinSyllable(c.spelling).toZhuyin(), c.zhuyin) << c.spelling;
   }

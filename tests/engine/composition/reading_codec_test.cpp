@@ -62,8 +62,8 @@ TEST(ReadingCodec, DescribesEveryError) {
 }
 
 TEST(ReadingCodec, DefaultOptions) {
-  EXPECT_EQ(EncodeOptions(), encodeOptions(EncodeSeparator::Comma, ComponentPolicy::ReplaceKnown,
-                                           EmptySyllablePolicy::Skip, false));
+  EXPECT_EQ(EncodeOptions(),
+            encodeOptions(EncodeSeparator::Comma, ComponentPolicy::ReplaceKnown, EmptySyllablePolicy::Skip, false));
   const DecodeOptions decode;
   EXPECT_EQ(decode.separator, DecodeSeparator::Comma);
   EXPECT_EQ(decode.query, QueryPolicy::PrintableModulo);
@@ -169,7 +169,11 @@ TEST(ReadingCodec, DecodeErrors) {
     Kind kind;
   };
   const Case cases[] = {
-      {std::string_view("KP\0" "1", 4), {}, Kind::InputContainsNul},
+      {std::string_view("KP\0"
+                        "1",
+                        4),
+       {},
+       Kind::InputContainsNul},
       {std::string_view("K\0", 2), {}, Kind::InputContainsNul},
       {"KP<", {}, Kind::IncompleteKey},
       {"/0K", {}, Kind::IncompleteKey},  // the length is judged before the keys
@@ -287,8 +291,8 @@ TEST(ReadingCodec, EveryValidSyllableRoundTrips) {
       reading += zhuyin;
       syllable.appendQueryKey(qstring);
     }
-    for (const DecodeOptions& options : {DecodeOptions{s.decode, QueryPolicy::Canonical},
-                                         DecodeOptions{s.decode, QueryPolicy::PrintableModulo}}) {
+    for (const DecodeOptions& options :
+         {DecodeOptions{s.decode, QueryPolicy::Canonical}, DecodeOptions{s.decode, QueryPolicy::PrintableModulo}}) {
       const auto encoded = readingCodecEncode(reading, EncodeOptions{s.encode});
       ASSERT_TRUE(encoded);
       EXPECT_EQ(encoded->qstring, qstring);

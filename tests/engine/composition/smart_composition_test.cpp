@@ -64,7 +64,6 @@ Key keyNamed(std::string_view name) {
 std::vector<Step> parseSteps(std::string_view script) {
   std::vector<Step> steps;
   for (std::string_view token : tinkle::test_support::scriptTokens(script)) {
-
     if (token[0] == '#') {
       Step step;
       const std::size_t eq = token.find('=');

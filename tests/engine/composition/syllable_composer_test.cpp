@@ -101,9 +101,9 @@ TEST(SyllableComposer, RefusesKeysOutsideTheLayout) {
     char32_t c;
   };
   const Case cases[] = {
-      {BopomofoLayout::Hsu, U'q'},         {BopomofoLayout::Hsu, U'Q'},          {BopomofoLayout::Hsu, U'3'},
-      {BopomofoLayout::Eten26, U'3'},      {BopomofoLayout::Standard, U'ㄅ'},    {BopomofoLayout::Standard, 0x131},
-      {BopomofoLayout::Standard, U'='},    {BopomofoLayout::HanyuPinyin, U'6'},  {BopomofoLayout::HanyuPinyin, U'ü'},
+      {BopomofoLayout::Hsu, U'q'},         {BopomofoLayout::Hsu, U'Q'},         {BopomofoLayout::Hsu, U'3'},
+      {BopomofoLayout::Eten26, U'3'},      {BopomofoLayout::Standard, U'ㄅ'},   {BopomofoLayout::Standard, 0x131},
+      {BopomofoLayout::Standard, U'='},    {BopomofoLayout::HanyuPinyin, U'6'}, {BopomofoLayout::HanyuPinyin, U'ü'},
       {BopomofoLayout::HanyuPinyin, U' '},
   };
   for (const Case& c : cases) {

@@ -100,7 +100,10 @@ TEST_F(TableLookup, ExactWildcardAndPunctuationQueries) {
       {"punctuation half", CinTable::Simplex, ",", withPunctuation(PunctuationStyle::Half), {","}},
       {"punctuation original", CinTable::Cangjie, ",", {}, {}},
       {"lone wildcard asks punctuation", CinTable::Cangjie, "*", withPunctuation(PunctuationStyle::Mixed), {"＊"}},
-      {"lone wildcard asks half-width punctuation", CinTable::Cangjie, "*", withPunctuation(PunctuationStyle::Half),
+      {"lone wildcard asks half-width punctuation",
+       CinTable::Cangjie,
+       "*",
+       withPunctuation(PunctuationStyle::Half),
        {"*"}},
       {"no punctuation: code table", CinTable::Cangjie, "a", withPunctuation(PunctuationStyle::Half), {"日", "曰"}},
       {"wildcard before punctuation",
@@ -151,7 +154,9 @@ TEST_F(TableLookup, PrefixCandidatesFollowTheExactOnesByRank) {
   };
   const Case cases[] = {
       // 時 52, 問 139, 開 140, 間 162, 門 264, 明 392, 暗 1061; then the unranked in query order.
-      {"a", PunctuationStyle::Original, {"日", "曰"},
+      {"a",
+       PunctuationStyle::Original,
+       {"日", "曰"},
        {"日", "曰", "時", "問", "開", "間", "門", "明", "暗", "昌", "晶", "閒", "盟", "晴"}},
       {"an", PunctuationStyle::Original, {"門"}, {"門", "問", "開", "間", "閒"}},
       {"ab", PunctuationStyle::Original, {"明"}, {"明", "盟"}},

@@ -115,7 +115,8 @@ TEST_F(WalkerEditing, AnEditInsideAChosenPhraseDropsItsPin) {
     SmartWalker walker = walkerWith(fourReadings);
     ASSERT_TRUE(walker.overrideCandidate(phrase));
     ASSERT_EQ(walker.composedText(), "你好我們");
-    auto edited = c.insert ? walker.insertReading(*model_conn_, c.index, "9>") : walker.removeReading(*model_conn_, c.index);
+    auto edited =
+        c.insert ? walker.insertReading(*model_conn_, c.index, "9>") : walker.removeReading(*model_conn_, c.index);
     ASSERT_TRUE(edited && *edited);
     EXPECT_EQ(walker.readings(), c.readings);
     EXPECT_EQ(walker.composedText(), c.text);

@@ -50,9 +50,22 @@ TEST(JsonWriter, WritesNumbersInTheSystemTextForm) {
 }
 
 TEST(JsonWriter, NumbersReadBackBitForBit) {
-  std::vector<double> samples = {0.0, -0.0, 5e-324, -5e-324, 2.2250738585072014e-308, 2.225073858507201e-308,
-                                 9007199254740993.0, 18446744073709549568.0, 1e-5, 9.999999999999999e-6,
-                                 1e15, 999999999999999.9, 1e16, 1.7976931348623157e308, 0.1, 1.0 / 3};
+  std::vector<double> samples = {0.0,
+                                 -0.0,
+                                 5e-324,
+                                 -5e-324,
+                                 2.2250738585072014e-308,
+                                 2.225073858507201e-308,
+                                 9007199254740993.0,
+                                 18446744073709549568.0,
+                                 1e-5,
+                                 9.999999999999999e-6,
+                                 1e15,
+                                 999999999999999.9,
+                                 1e16,
+                                 1.7976931348623157e308,
+                                 0.1,
+                                 1.0 / 3};
   std::mt19937_64 random(42);
   for (int i = 0; i < 20000; ++i) {
     samples.push_back(std::bit_cast<double>(random()));  // every exponent, subnormals included

@@ -39,7 +39,8 @@ TEST(AssociatedRequests, ReadersFollowTheRequestForms) {
       {kCollections, Text, R"(["display","source"])", "trailing characters at line 1 column 12"},
       {kCollections, Text, R"({"order":"display","x":1})", "unknown field `x`, expected `order` at line 1 column 22"},
       {kCollections, Text, R"({"order":"display","order":"source"})", "duplicate field `order` at line 1 column 26"},
-      {kCollections, Text, "5", "invalid type: integer `5`, expected struct AssociatedCollectionsRequest at line 1 column 1"},
+      {kCollections, Text, "5",
+       "invalid type: integer `5`, expected struct AssociatedCollectionsRequest at line 1 column 1"},
       {kCollections, Text, "null",
        "invalid type: null, expected struct AssociatedCollectionsRequest at line 1 column 4"},
       {kCollections, Text, "", "EOF while parsing a value at line 1 column 0"},
@@ -48,8 +49,10 @@ TEST(AssociatedRequests, ReadersFollowTheRequestForms) {
       {kPhrases, Text, R"(["a",["s"]])", "ok"},
       {kPhrases, Text, R"(["",[""],false])", "ok"},
       {kPhrases, Text, R"({"omit_empty_suffixes":true,"collections":["s","t"],"head":"中"})", "ok"},
-      {kPhrases, Text, R"(["a"])", "invalid length 1, expected struct AssociatedPhraseRequest with 3 elements at line 1 column 5"},
-      {kPhrases, Text, "[]", "invalid length 0, expected struct AssociatedPhraseRequest with 3 elements at line 1 column 2"},
+      {kPhrases, Text, R"(["a"])",
+       "invalid length 1, expected struct AssociatedPhraseRequest with 3 elements at line 1 column 5"},
+      {kPhrases, Text, "[]",
+       "invalid length 0, expected struct AssociatedPhraseRequest with 3 elements at line 1 column 2"},
       {kPhrases, Text, R"(["a",["s"],true,1])", "trailing characters at line 1 column 17"},
       {kPhrases, Text, "{}", "missing field `head` at line 1 column 2"},
       {kPhrases, Text, R"({"head":"a"})", "missing field `collections` at line 1 column 12"},
@@ -60,7 +63,8 @@ TEST(AssociatedRequests, ReadersFollowTheRequestForms) {
       {kPhrases, Text, R"(["a",null])", "invalid type: null, expected a sequence at line 1 column 9"},
       {kPhrases, Text, R"(["a",[1]])", "invalid type: integer `1`, expected a string at line 1 column 7"},
       {kPhrases, Text, R"(["a",[],null])", "invalid type: null, expected a boolean at line 1 column 12"},
-      {kPhrases, Text, R"("a")", "invalid type: string \"a\", expected struct AssociatedPhraseRequest at line 1 column 3"},
+      {kPhrases, Text, R"("a")",
+       "invalid type: string \"a\", expected struct AssociatedPhraseRequest at line 1 column 3"},
       {kPhrases, Text, "", "EOF while parsing a value at line 1 column 0"},
       {kPhrases, Text, R"(["a",[]] [])", "trailing characters at line 1 column 10"},
   };
@@ -92,7 +96,8 @@ TEST(AssociatedRequests, ReadRequestsCarryTheirValues) {
   auto array = AssociatedPhraseRequest::fromJson(R"(["a",["s"]])");
   ASSERT_TRUE(array);
   EXPECT_EQ(*array, (AssociatedPhraseRequest{"a", {"s"}, false}));
-  auto full = AssociatedPhraseRequest::fromJson(R"({"omit_empty_suffixes":true,"collections":["s","t"],"head":"\u4e2d"})");
+  auto full =
+      AssociatedPhraseRequest::fromJson(R"({"omit_empty_suffixes":true,"collections":["s","t"],"head":"\u4e2d"})");
   ASSERT_TRUE(full);
   EXPECT_EQ(*full, (AssociatedPhraseRequest{"中", {"s", "t"}, true}));
 

@@ -13,8 +13,8 @@
 namespace quillmark {
 namespace {
 
-using testing::ReadPath;
 using testing::ReaderCase;
+using testing::ReadPath;
 using testing::TableReader;
 using testing::tableReader;
 using enum ReadPath;
@@ -121,7 +121,8 @@ TEST(LearningRecords, ReadRecordsKeepTheirValuesAndOrder) {
   ASSERT_TRUE(givenEmpty);
   EXPECT_EQ(*givenEmpty, std::vector<TableLearning>());
 
-  const std::string_view smartText = R"({"bigrams":[["a b","x","y",-1.0]],"overrides":[["a","b"],{"current":"d","qstring":"c"}]})";
+  const std::string_view smartText =
+      R"({"bigrams":[["a b","x","y",-1.0]],"overrides":[["a","b"],{"current":"d","qstring":"c"}]})";
   const SmartLearning smart{{{"a", "b"}, {"c", "d"}}, {{"a b", "x", "y", -1.0}}};
   testing::expectReadOnBothPaths<&SmartLearning::fromJson, &SmartLearning::fromJsonValue>(smartText, smart);
   JsonReader smartNull("null");

@@ -17,8 +17,8 @@
 namespace quillmark {
 namespace {
 
-using testing::ReadPath;
 using testing::ReaderCase;
+using testing::ReadPath;
 using testing::TableReader;
 using testing::tableReader;
 using enum ReadPath;
@@ -141,9 +141,8 @@ TEST(PhraseRecords, WritesNumbersInTheShortestForm) {
       {-0.0, "-0.0"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(unigramText(c.value),
-              std::string(R"({"qstring":"a","current":"b","probability":)") + std::string(c.text) +
-                  R"(,"backoff":0.0})")
+    EXPECT_EQ(unigramText(c.value), std::string(R"({"qstring":"a","current":"b","probability":)") +
+                                        std::string(c.text) + R"(,"backoff":0.0})")
         << c.text;
   }
 }
@@ -155,11 +154,10 @@ TEST(PhraseRecords, WritesListsCompactWithEscapedStrings) {
   Unigram{"ab", "中文\t", -2.5, 0.0}.toJson(writer);
   Unigram{"q\"\\", "\x01\x08\x0c/\x7f", 1e-7, -1.0}.toJson(writer);
   writer.endArray();
-  EXPECT_EQ(out,
-            R"([{"qstring":"ab","current":"中文\t","probability":-2.5,"backoff":0.0},)"
-            R"({"qstring":"q\"\\","current":"\u0001\b\f/)"
-            "\x7f"
-            R"(","probability":1e-7,"backoff":-1.0}])");
+  EXPECT_EQ(out, R"([{"qstring":"ab","current":"中文\t","probability":-2.5,"backoff":0.0},)"
+                 R"({"qstring":"q\"\\","current":"\u0001\b\f/)"
+                 "\x7f"
+                 R"(","probability":1e-7,"backoff":-1.0}])");
 
   out.clear();
   JsonWriter bigrams(out);
@@ -189,7 +187,8 @@ TEST(PhraseRecords, WrittenListsReadBackBitForBit) {
     }
   };
   auto randomText = [&] {
-    static constexpr std::string_view kPieces[] = {"a", "中", "\"", "\\", "\t", "\x01", "\x1f", "/", "\x7f", " ", "é", "𝄞"};
+    static constexpr std::string_view kPieces[] = {"a",    "中", "\"",   "\\", "\t", "\x01",
+                                                   "\x1f", "/",  "\x7f", " ",  "é",  "𝄞"};
     std::string text;
     for (std::uint64_t n = random() % 6; n > 0; --n) text += kPieces[random() % std::size(kPieces)];
     return text;

@@ -27,7 +27,8 @@ TEST(QueryResults, WritesEachKindCompact) {
     std::uint64_t count;
   };
   const Case cases[] = {
-      {writeTextRowsResult("cangjie", "a", xy), R"({"schema_version":1,"kind":"cangjie","key":"a","rows":["x","y"]})", 2},
+      {writeTextRowsResult("cangjie", "a", xy), R"({"schema_version":1,"kind":"cangjie","key":"a","rows":["x","y"]})",
+       2},
       {writeTextRowsResult("cangjie", "a", none), R"({"schema_version":1,"kind":"cangjie","key":"a","rows":[]})", 0},
       {writeAssociatedCollectionsResult(collections),
        R"({"schema_version":1,"kind":"associated_collections","key":"","rows":[{"source":"s","display":"d","sort_order":-3}]})",
@@ -35,8 +36,8 @@ TEST(QueryResults, WritesEachKindCompact) {
       {writeUnigramRowsResult("ab", unigrams),
        R"({"schema_version":1,"kind":"unigrams","key":"ab","rows":[{"qstring":"ab","current":"x","probability":-2.5,"backoff":0.0}]})",
        1},
-      {writeAssociatedCollectionsResult({}), R"({"schema_version":1,"kind":"associated_collections","key":"","rows":[]})",
-       0},
+      {writeAssociatedCollectionsResult({}),
+       R"({"schema_version":1,"kind":"associated_collections","key":"","rows":[]})", 0},
       {writeAssociatedCollectionsResult(extremes),
        R"({"schema_version":1,"kind":"associated_collections","key":"","rows":[)"
        R"({"source":"Fernbridge","display":"蕨橋","sort_order":-9223372036854775808},)"
@@ -46,8 +47,8 @@ TEST(QueryResults, WritesEachKindCompact) {
        "{\"schema_version\":1,\"kind\":\"associated_phrases\",\"key\":\"\\\"\\\\\\t\\u0001é\","
        "\"rows\":[\"\\\"\\\\\\t\\u0001é/\x7f\"]}",
        1},
-      {writeTextRowsResult("traditional", "su", xy), R"({"schema_version":1,"kind":"traditional","key":"su","rows":["x","y"]})",
-       2},
+      {writeTextRowsResult("traditional", "su", xy),
+       R"({"schema_version":1,"kind":"traditional","key":"su","rows":["x","y"]})", 2},
       {writeTextRowsResult("simplex", "", none), R"({"schema_version":1,"kind":"simplex","key":"","rows":[]})", 0},
       {writeUnigramRowsResult("ab", nanUnigram),
        R"({"schema_version":1,"kind":"unigrams","key":"ab","rows":[{"qstring":"ab","current":"x","probability":null,"backoff":1e-7}]})",
@@ -57,8 +58,8 @@ TEST(QueryResults, WritesEachKindCompact) {
        R"({"qstring":"a b","previous":"p","current":"q","probability":1e+16}]})",
        2},
       // The text never holds a NUL byte: the interface hands it out NUL-terminated.
-      {writeTextRowsResult("cangjie", "k", withNul), R"({"schema_version":1,"kind":"cangjie","key":"k","rows":["a\u0000b\u001f"]})",
-       1},
+      {writeTextRowsResult("cangjie", "k", withNul),
+       R"({"schema_version":1,"kind":"cangjie","key":"k","rows":["a\u0000b\u001f"]})", 1},
       {writeBigramRowsResult("zz", {}), R"({"schema_version":1,"kind":"bigrams","key":"zz","rows":[]})", 0},
   };
   for (const Case& c : cases) {

@@ -10,8 +10,8 @@
 namespace quillmark {
 namespace {
 
-using testing::ReadPath;
 using testing::ReaderCase;
+using testing::ReadPath;
 using testing::TableReader;
 using testing::tableReader;
 using enum ReadPath;
@@ -52,14 +52,15 @@ TEST(UserArchive, ReadersFollowTheArchiveForms) {
        "invalid type: string \"1\", expected u32 at line 1 column 26"},
       {kArchive, Value, R"(["quillmark_user_data",null,[]])", "invalid type: null, expected u32"},
       // "smart" and "table": null is not given; "phrases" takes no null.
-      {kArchive, Both,
-       R"({"format":"quillmark_user_data","schema_version":1,"phrases":[],"smart":null,"table":null})", "ok"},
+      {kArchive, Both, R"({"format":"quillmark_user_data","schema_version":1,"phrases":[],"smart":null,"table":null})",
+       "ok"},
       {kArchive, Both,
        R"({"format":"quillmark_user_data","schema_version":1,"phrases":[],"smart":{"overrides":[],"bigrams":[]},"table":[]})",
        "ok"},
       {kArchive, Value, R"(["quillmark_user_data",1,null])", "invalid type: null, expected a sequence"},
       {kArchive, Text, R"({"phrases":null})", "invalid type: null, expected a sequence at line 1 column 15"},
-      {kArchive, Value, R"(["quillmark_user_data",1,[],5])", "invalid type: integer `5`, expected struct SmartLearning"},
+      {kArchive, Value, R"(["quillmark_user_data",1,[],5])",
+       "invalid type: integer `5`, expected struct SmartLearning"},
       {kArchive, Text, R"(["quillmark_user_data",1,[],null,{}])",
        "invalid type: map, expected a sequence at line 1 column 33"},
       // Keys.
@@ -73,7 +74,8 @@ TEST(UserArchive, ReadersFollowTheArchiveForms) {
       {kArchive, Value, R"({"Format":"quillmark_user_data"})",
        "unknown field `Format`, expected one of `format`, `schema_version`, `phrases`, `smart`, `table`"},
       {kArchive, Text, R"({"kind":1})",
-       "unknown field `kind`, expected one of `format`, `schema_version`, `phrases`, `smart`, `table` at line 1 column 7"},
+       "unknown field `kind`, expected one of `format`, `schema_version`, `phrases`, `smart`, `table` at line 1 column "
+       "7"},
       // The format name.
       {kArchive, Text, R"({"format":"x","schema_version":1,"phrases":[]})",
        "unknown variant `x`, expected `quillmark_user_data` at line 1 column 13"},
@@ -92,7 +94,8 @@ TEST(UserArchive, ReadersFollowTheArchiveForms) {
       {kArchive, Text, R"({"phrases":5,"format":"x"})",
        "invalid type: integer `5`, expected a sequence at line 1 column 12"},
       {kArchive, Value, R"({"phrases":5,"format":"x"})", "invalid type: integer `5`, expected a sequence"},
-      {kArchive, Text, R"({"format":"x","phrases":[)", "unknown variant `x`, expected `quillmark_user_data` at line 1 column 13"},
+      {kArchive, Text, R"({"format":"x","phrases":[)",
+       "unknown variant `x`, expected `quillmark_user_data` at line 1 column 13"},
       {kFormat, Both, R"({"quillmark_user_data":null})", "ok"},
       {kFormat, Text, R"({"quillmark_user_data":1})", "invalid type: integer `1`, expected unit at line 1 column 24"},
       {kFormat, Value, R"({"quillmark_user_data":1})", "invalid type: integer `1`, expected unit"},
@@ -106,13 +109,15 @@ TEST(UserArchive, ReadersFollowTheArchiveForms) {
       {kFormat, Value, "{}", "invalid value: map, expected map with a single key"},
       {kFormat, Text, R"({"quillmark_user_data":null,"x":null})", "expected value at line 1 column 27"},
       {kFormat, Value, R"({"x":null,"y":null})", "invalid value: map, expected map with a single key"},
-      {kFormat, Text, R"({"x":null,"y":null})", "unknown variant `x`, expected `quillmark_user_data` at line 1 column 4"},
+      {kFormat, Text, R"({"x":null,"y":null})",
+       "unknown variant `x`, expected `quillmark_user_data` at line 1 column 4"},
       // What may follow, and arrays that are too long.
       {kArchive, Text, R"(["quillmark_user_data",1,[]]{})", "trailing characters at line 1 column 29"},
       {kArchive, Text, R"(["quillmark_user_data",1,[]] x)", "trailing characters at line 1 column 30"},
       {kArchive, Text, R"(["quillmark_user_data",1,[],null,null,1])", "trailing characters at line 1 column 39"},
       {kArchive, Text, R"(["quillmark_user_data",1,[],null,null,])", "trailing comma at line 1 column 39"},
-      {kArchive, Value, R"(["quillmark_user_data",1,[],null,null,1])", "invalid length 6, expected 5 elements in sequence"},
+      {kArchive, Value, R"(["quillmark_user_data",1,[],null,null,1])",
+       "invalid length 6, expected 5 elements in sequence"},
       {kArchive, Value, "null", "invalid type: null, expected struct UserArchive"},
       {kArchive, Text, "null", "invalid type: null, expected struct UserArchive at line 1 column 4"},
       {kArchive, Text, " 12", "invalid type: integer `12`, expected struct UserArchive at line 1 column 3"},

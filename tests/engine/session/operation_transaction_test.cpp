@@ -390,7 +390,8 @@ TEST_F(OperationTransactionTest, AMarkedPhraseThatChangedUnderTheUserSwallowsThe
   Modifiers shift;
   shift.shift = true;
   OperationEffects scratch = OperationEffects::forOperation();
-  ASSERT_TRUE(session_->smart.handleKey(session_->modelConnection(), Key::Home, shift, session_->config.smart, scratch));
+  ASSERT_TRUE(
+      session_->smart.handleKey(session_->modelConnection(), Key::Home, shift, session_->config.smart, scratch));
   ASSERT_TRUE(refreshDisplay(*session_));
   ASSERT_TRUE(session_->smart.markedPhrase());
   ASSERT_EQ(session_->smart.markedPhrase()->text, "文");

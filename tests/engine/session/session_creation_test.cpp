@@ -98,10 +98,9 @@ TEST_F(SessionCreationTest, RefusedConfigurationsAndFiles) {
        OperationError::plain("invalid dictionary selection keys")},
       // The steps run in order: decoding, validation, the model, the user database.
       {"decoding before validation", R"({"smart":{"max_completed_syllables":9},"colour":1})", "missing.db", "",
-       OperationError::plain("invalid session configuration: " +
-                             readSessionConfig(R"({"smart":{"max_completed_syllables":9},"colour":1})")
-                                 .error()
-                                 .toString())},
+       OperationError::plain(
+           "invalid session configuration: " +
+           readSessionConfig(R"({"smart":{"max_completed_syllables":9},"colour":1})").error().toString())},
       {"validation before the model", R"({"smart":{"max_completed_syllables":21},"user_database":""})", "missing.db",
        "", OperationError::plain("smart composition limit must be within 10..20 completed readings")},
       {"the model before the user database", R"({"user_database":""})", "missing.db", "", EngineError::openModel({})},

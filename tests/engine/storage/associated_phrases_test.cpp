@@ -37,7 +37,7 @@ TEST_F(AssociatedPhrases, MergesCollectionsInRequestOrder) {
       {"甲", {"B", "A"}, false, {"y", "z", "x"}},
       {"甲", {"A", "A"}, false, {"x", "y"}},
       {"甲", {"A", "missing", "common"}, false, {"x", "y"}},
-      {"乙", {"A"}, false, {"new", "er"}},  // the later row of a collection wins
+      {"乙", {"A"}, false, {"new", "er"}},   // the later row of a collection wins
       {"乙", {"B", "C"}, false, {"", "w"}},  // one empty suffix at most
       {"乙", {"B", "C"}, true, {"w"}},
       {"", {"A"}, false, {"e"}},
@@ -132,8 +132,10 @@ TEST_F(AssociatedPhrases, RefusesBadTablesAndValues) {
       // With INTEGER affinity the requested name '7' is compared as the number the row holds.
       {"DROP TABLE associated_phrases; CREATE TABLE associated_phrases (headchar, data, source INTEGER);"
        "INSERT INTO associated_phrases VALUES ('你', 'x', '7');",
-       {"7"}, "invalid model data: associated source must contain SQLite TEXT"},
-      {"INSERT INTO associated_phrases VALUES ('你', 'x', CAST(X'FF' AS TEXT));", {"\xFF"},
+       {"7"},
+       "invalid model data: associated source must contain SQLite TEXT"},
+      {"INSERT INTO associated_phrases VALUES ('你', 'x', CAST(X'FF' AS TEXT));",
+       {"\xFF"},
        "invalid model data: associated source is not valid UTF-8"},
   };
   for (const Case& c : cases) {
@@ -151,16 +153,16 @@ TEST_F(AssociatedPhrases, ListsCollectionsInEitherOrder) {
   SqliteConnection& db = open("INSERT INTO collection_names VALUES ('again', '地名', 1), ('first', '最先', -5);");
   auto byDisplay = queryAssociatedCollections(db, CollectionOrder::Display);
   ASSERT_TRUE(byDisplay) << byDisplay.error().toString();
-  const std::vector<AssociatedCollection> display = {
-      {"first", "最先", -5}, {"common", "常用詞", 0}, {"places", "地名", 1},
-      {"again", "地名", 1},  {"idioms", "成語", 1},   {"phrases", "片語", 2}};
+  const std::vector<AssociatedCollection> display = {{"first", "最先", -5}, {"common", "常用詞", 0},
+                                                     {"places", "地名", 1}, {"again", "地名", 1},
+                                                     {"idioms", "成語", 1}, {"phrases", "片語", 2}};
   EXPECT_EQ(*byDisplay, display);
 
   auto bySource = queryAssociatedCollections(db, CollectionOrder::Source);
   ASSERT_TRUE(bySource) << bySource.error().toString();
-  const std::vector<AssociatedCollection> source = {
-      {"first", "最先", -5}, {"common", "常用詞", 0}, {"again", "地名", 1},
-      {"idioms", "成語", 1}, {"places", "地名", 1},   {"phrases", "片語", 2}};
+  const std::vector<AssociatedCollection> source = {{"first", "最先", -5}, {"common", "常用詞", 0},
+                                                    {"again", "地名", 1},  {"idioms", "成語", 1},
+                                                    {"places", "地名", 1}, {"phrases", "片語", 2}};
   EXPECT_EQ(*bySource, source);
 }
 

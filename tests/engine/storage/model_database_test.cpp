@@ -114,13 +114,15 @@ const SchemaCase kSchemaCases[] = {
      "DROP TABLE \"Punctuations-cj-halfwidth-cin\"; DROP TABLE \"Punctuations-cj-mixedwidth-cin\";"
      "DROP TABLE associated_phrases; DROP TABLE collection_names;",
      ""},
-    {"extra columns and typed columns", "ALTER TABLE unigrams ADD COLUMN note TEXT; ALTER TABLE bigrams ADD COLUMN rowids;", ""},
+    {"extra columns and typed columns",
+     "ALTER TABLE unigrams ADD COLUMN note TEXT; ALTER TABLE bigrams ADD COLUMN rowids;", ""},
     {"unigrams missing", "DROP TABLE unigrams;", "required table unigrams is missing or is not a table"},
     {"bigrams missing", "DROP TABLE bigrams;", "required table bigrams is missing or is not a table"},
     {"simplex missing", "DROP TABLE \"Generic-simplex-cin\";",
      "required table Generic-simplex-cin is missing or is not a table"},
     {"unigrams is a view",
-     "ALTER TABLE unigrams RENAME TO u2; CREATE VIEW unigrams AS SELECT qstring, current, probability, backoff FROM u2;",
+     "ALTER TABLE unigrams RENAME TO u2; CREATE VIEW unigrams AS SELECT qstring, current, probability, backoff FROM "
+     "u2;",
      "required table unigrams is missing or is not a table"},
     {"unigrams is an index", "DROP TABLE unigrams; CREATE INDEX unigrams ON bigrams (current);",
      "required table unigrams is missing or is not a table"},
@@ -146,8 +148,7 @@ const SchemaCase kSchemaCases[] = {
     {"unigrams stored generated column oid",
      "DROP TABLE unigrams; CREATE TABLE unigrams (qstring, current, probability, backoff, oid AS (0) STORED);",
      "unigrams must not shadow SQLite rowid"},
-    {"unigrams missing and bigrams broken",
-     "DROP TABLE unigrams; DROP TABLE bigrams; CREATE TABLE bigrams (qstring);",
+    {"unigrams missing and bigrams broken", "DROP TABLE unigrams; DROP TABLE bigrams; CREATE TABLE bigrams (qstring);",
      "required table unigrams is missing or is not a table"},
 };
 

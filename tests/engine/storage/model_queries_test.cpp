@@ -31,7 +31,7 @@ TEST_F(ModelQueries, UnigramsComeInRowidOrderWithExactValues) {
   SqliteConnection& db = open(
       "CREATE INDEX unigrams_covering ON unigrams (qstring, current, probability, backoff);"
       "INSERT INTO unigrams (rowid, qstring, current, probability, backoff) VALUES (0, 'GK', '紋', -6.0, -0.2);"
-      "INSERT INTO unigrams VALUES ('KP', '馬', -3.5, -0.8);"      // a second identical row
+      "INSERT INTO unigrams VALUES ('KP', '馬', -3.5, -0.8);"                    // a second identical row
       "UPDATE unigrams SET probability = 0, backoff = -1 WHERE current = '媽';"  // INTEGER values
       "INSERT INTO unigrams VALUES ('', '空', -9.0, -1.0), (NULL, '無', -9.0, -1.0);");
   struct Case {
@@ -40,8 +40,7 @@ TEST_F(ModelQueries, UnigramsComeInRowidOrderWithExactValues) {
   };
   const Case cases[] = {
       // Neither score order nor text order: 紋 has the lowest score but rowid 0.
-      {"GK",
-       {{"GK", "紋", -6.0, -0.2}, {"GK", "文", -3.3, -0.8}, {"GK", "蚊", -5.2, -0.4}, {"GK", "聞", -4.0, -0.7}}},
+      {"GK", {{"GK", "紋", -6.0, -0.2}, {"GK", "文", -3.3, -0.8}, {"GK", "蚊", -5.2, -0.4}, {"GK", "聞", -4.0, -0.7}}},
       {"\\O:W", {{"\\O:W", "你好", -4.1, -0.6}}},
       {"m0]_LP", {{"m0]_LP", "輸入法", -5.0, -0.3}}},
       {"KP", {{"KP", "馬", -3.5, -0.8}, {"KP", "馬", -3.5, -0.8}}},
@@ -165,9 +164,9 @@ TEST_F(ModelQueries, RefusesBadValuesWithTheirLabels) {
 // other value that is not a number.
 TEST(ModelQueriesNan, RefusesNanStoredInTheModelFile) {
   TempDir dir;
-  const std::string path = buildTestModel(
-      dir, "UPDATE unigrams SET probability = 1e999 WHERE current = '蚊';"
-           "INSERT INTO bigrams VALUES ('9> GK', '中', '聞', -1e999);");
+  const std::string path = buildTestModel(dir,
+                                          "UPDATE unigrams SET probability = 1e999 WHERE current = '蚊';"
+                                          "INSERT INTO bigrams VALUES ('9> GK', '中', '聞', -1e999);");
   {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -200,11 +199,11 @@ TEST(ModelQueriesNan, RefusesNanStoredInTheModelFile) {
 // tests built on it would test the wrong syllables.
 TEST_F(ModelQueries, TestModelKeysSpellTheirReadings) {
   const std::map<std::string, std::string> readings = {
-      {"你", "ㄋㄧˇ"}, {"妳", "ㄋㄧˇ"},  {"擬", "ㄋㄧˇ"},  {"好", "ㄏㄠˇ"},  {"中", "ㄓㄨㄥ"}, {"忠", "ㄓㄨㄥ"},
-      {"鐘", "ㄓㄨㄥ"}, {"文", "ㄨㄣˊ"}, {"蚊", "ㄨㄣˊ"},  {"聞", "ㄨㄣˊ"},  {"紋", "ㄨㄣˊ"},  {"台", "ㄊㄞˊ"},
-      {"灣", "ㄨㄢ"},   {"知", "ㄓ"},    {"之", "ㄓ"},     {"隻", "ㄓ"},     {"家", "ㄐㄧㄚ"}, {"加", "ㄐㄧㄚ"},
-      {"佳", "ㄐㄧㄚ"}, {"媽", "ㄇㄚ"},  {"麻", "ㄇㄚˊ"},  {"馬", "ㄇㄚˇ"},  {"碼", "ㄇㄚˇ"},  {"罵", "ㄇㄚˋ"},
-      {"嗎", "ㄇㄚ˙"},  {"輸", "ㄕㄨ"},  {"入", "ㄖㄨˋ"},  {"法", "ㄈㄚˇ"},  {"們", "ㄇㄣ˙"},  {"我", "ㄨㄛˇ"},
+      {"你", "ㄋㄧˇ"},  {"妳", "ㄋㄧˇ"}, {"擬", "ㄋㄧˇ"}, {"好", "ㄏㄠˇ"}, {"中", "ㄓㄨㄥ"}, {"忠", "ㄓㄨㄥ"},
+      {"鐘", "ㄓㄨㄥ"}, {"文", "ㄨㄣˊ"}, {"蚊", "ㄨㄣˊ"}, {"聞", "ㄨㄣˊ"}, {"紋", "ㄨㄣˊ"},  {"台", "ㄊㄞˊ"},
+      {"灣", "ㄨㄢ"},   {"知", "ㄓ"},    {"之", "ㄓ"},    {"隻", "ㄓ"},    {"家", "ㄐㄧㄚ"}, {"加", "ㄐㄧㄚ"},
+      {"佳", "ㄐㄧㄚ"}, {"媽", "ㄇㄚ"},  {"麻", "ㄇㄚˊ"}, {"馬", "ㄇㄚˇ"}, {"碼", "ㄇㄚˇ"},  {"罵", "ㄇㄚˋ"},
+      {"嗎", "ㄇㄚ˙"},  {"輸", "ㄕㄨ"},  {"入", "ㄖㄨˋ"}, {"法", "ㄈㄚˇ"}, {"們", "ㄇㄣ˙"},  {"我", "ㄨㄛˇ"},
   };
   // The Zhuyin of a text, one syllable per character, or of a key, two bytes per syllable.
   const auto readingOfText = [&](std::string_view text) {
@@ -350,7 +349,7 @@ TEST_F(ModelQueries, CinValuesByGlobPattern) {
       {CinTable::Cangjie, "an[ab]", {"間", "閒"}},
       {CinTable::Simplex, "?b", {"明", "閒", "朋"}},
       {CinTable::Bopomofo, "[?]0", {"知", "之", "隻"}},  // a literal '?' through a class
-      {CinTable::Bopomofo, "[1", {}},                   // an unclosed class matches nothing
+      {CinTable::Bopomofo, "[1", {}},                    // an unclosed class matches nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -370,8 +369,8 @@ TEST_F(ModelQueries, PunctuationValuesByExactKey) {
     Texts values;
   };
   const Case cases[] = {
-      {",", true, {","}},   {",", false, {"，"}},         {"[", false, {"「", "『", "〈"}},
-      {"*", false, {"＊"}}, {"?", true, {"?"}},           {"", false, {}},
+      {",", true, {","}},   {",", false, {"，"}}, {"[", false, {"「", "『", "〈"}},
+      {"*", false, {"＊"}}, {"?", true, {"?"}},   {"", false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -389,8 +388,7 @@ TEST_F(ModelQueries, ReportsStatementFailuresAsQueryFailed) {
 
   auto none = queryValuesByKey(db, "SELECT value FROM \"Generic-cj-cin\"", "a");
   ASSERT_FALSE(none);
-  EXPECT_EQ(none.error().toString(),
-            "model query failed: wrong number of parameters: the statement has 0, expected 1");
+  EXPECT_EQ(none.error().toString(), "model query failed: wrong number of parameters: the statement has 0, expected 1");
   auto two = queryValuesByKey(db, "SELECT value FROM \"Generic-cj-cin\" WHERE key = ?1 OR key = ?2", "a");
   ASSERT_FALSE(two);
   EXPECT_EQ(two.error().kind, EngineErrorKind::QueryFailed);

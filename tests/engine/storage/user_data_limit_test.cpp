@@ -36,12 +36,9 @@ TEST(UserDataLimit, RefusesGrowthPastTheLimitOnly) {
     bool accepted;
   };
   const Case cases[] = {
-      {"up to the limit", small, atLimit, true},
-      {"one byte past it", small, over, false},
-      {"growing while over it", over, furtherOver, false},
-      {"shrinking while over it", furtherOver, over, true},
-      {"unchanged while over it", over, over, true},
-      {"back under it", over, small, true},
+      {"up to the limit", small, atLimit, true},           {"one byte past it", small, over, false},
+      {"growing while over it", over, furtherOver, false}, {"shrinking while over it", furtherOver, over, true},
+      {"unchanged while over it", over, over, true},       {"back under it", over, small, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

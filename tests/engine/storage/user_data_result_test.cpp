@@ -55,12 +55,9 @@ struct UserDataCodec {
 
 using enum FieldPresence;
 constexpr JsonField<UserData> kDataFields[] = {
-    jsonField<&UserData::generation>("generation", Required),
-    jsonField<&UserData::revision>("revision", Required),
-    jsonField<&UserData::phrases>("phrases", Required),
-    jsonField<&UserData::overrides>("overrides", Required),
-    jsonField<&UserData::bigrams>("bigrams", Required),
-    jsonField<&UserData::table>("table", Required),
+    jsonField<&UserData::generation>("generation", Required), jsonField<&UserData::revision>("revision", Required),
+    jsonField<&UserData::phrases>("phrases", Required),       jsonField<&UserData::overrides>("overrides", Required),
+    jsonField<&UserData::bigrams>("bigrams", Required),       jsonField<&UserData::table>("table", Required),
 };
 constexpr JsonRecord<UserData> kDataRecord{{"struct UserData", "struct UserData with 6 elements"}, kDataFields};
 JsonResult<UserData> UserDataCodec::fromJson(JsonReader& reader) { return kDataRecord.fromJson(reader); }
@@ -75,9 +72,7 @@ constexpr JsonField<ExportedDocument> kDocumentFields[] = {
 };
 constexpr JsonRecord<ExportedDocument> kDocumentRecord{
     {"struct ExportedDocument", "struct ExportedDocument with 3 elements"}, kDocumentFields};
-JsonResult<ExportedDocument> ExportedDocument::fromJson(JsonReader& reader) {
-  return kDocumentRecord.fromJson(reader);
-}
+JsonResult<ExportedDocument> ExportedDocument::fromJson(JsonReader& reader) { return kDocumentRecord.fromJson(reader); }
 JsonResult<ExportedDocument> ExportedDocument::fromJsonValue(JsonValue&& value) {
   return kDocumentRecord.fromJsonValue(std::move(value));
 }

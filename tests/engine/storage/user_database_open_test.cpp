@@ -182,11 +182,13 @@ TEST(UserDatabaseOpen, OpensAfterAWriterWasKilledAnywhereInItsCommit) {
   const std::string model = buildTestModel(dir);
   const std::string user = dir.file("quillmark-user.db");
   const std::string pristine = dir.file("pristine.db");
-  buildUserDatabase(pristine, "INSERT INTO user_unigrams VALUES('ab','x',-1,0); INSERT INTO user_bigram_cache "
-                              "VALUES('ab cd','x','y',-1)");
+  buildUserDatabase(pristine,
+                    "INSERT INTO user_unigrams VALUES('ab','x',-1,0); INSERT INTO user_bigram_cache "
+                    "VALUES('ab cd','x','y',-1)");
   std::vector<UserDataChange> changes = {UserDataChange{UserDataChange::ResetLearning{}}};
   for (int i = 0; i < 60; ++i) {
-    changes.push_back(UserDataChange{UserDataChange::UpsertPhrase{{"q" + std::to_string(i), std::string(90, 'x'), -2, 0}}});
+    changes.push_back(
+        UserDataChange{UserDataChange::UpsertPhrase{{"q" + std::to_string(i), std::string(90, 'x'), -2, 0}}});
   }
   const auto restore = [&] {
     removeDatabase(user);
@@ -264,7 +266,8 @@ TEST(UserDatabaseOpen, SessionsCreatingOneMissingFileAtOnceAllOpenTheSameDatabas
     EXPECT_EQ(errors, std::vector<std::string>(kOpeners));
     if (!opened[0]) continue;
     // A write through one opener is seen by all: they hold one database.
-    auto written = commitLearningChanges(*opened[0], 0, {UserDataChange{UserDataChange::UpsertPhrase{{"ab", "x", -1, 0}}}});
+    auto written =
+        commitLearningChanges(*opened[0], 0, {UserDataChange{UserDataChange::UpsertPhrase{{"ab", "x", -1, 0}}}});
     ASSERT_TRUE(written) << written.error().toString();
     for (auto& db : opened) {
       if (db) {

@@ -76,14 +76,14 @@ TEST_F(SettingsView, ShowsEveryFlatValueUnderItsGroupAndForgetsItsOwn) {
   EXPECT_EQ(*shown.valueByPath("UserPhrases/UseUserPhrases"), "False");
   EXPECT_EQ(*shown.valueByPath("Cangjie/MatchOneChar"), "!");
   EXPECT_EQ(*shown.valueByPath("AssociatedPhrases/law"), "True");
-  EXPECT_EQ(shown.subItems(),
-            (std::vector<std::string>{"General", "Phonetic", "Cangjie", "Simplex", "UserPhrases", "AssociatedPhrases"}));
+  EXPECT_EQ(shown.subItems(), (std::vector<std::string>{"General", "Phonetic", "Cangjie", "Simplex", "UserPhrases",
+                                                        "AssociatedPhrases"}));
 }
 
 // The grouped form of a set flattens back to the same set.
 TEST_F(SettingsView, RegroupingAndFlatteningAreInverse) {
-  options_.load(treeOf({{"LiteralKeypad", "False"}, {"SmartMandarin/UseBigrams", "False"}, {"UseUserPhrases", "False"}}),
-                true);
+  options_.load(
+      treeOf({{"LiteralKeypad", "False"}, {"SmartMandarin/UseBigrams", "False"}, {"UseUserPhrases", "False"}}), true);
   const fcitx::RawConfig flat = flatSaved();
   const fcitx::RawConfig grouped = groupedTree(flat);
   EXPECT_EQ(grouped.get("LiteralKeypad"), nullptr);
@@ -112,8 +112,7 @@ TEST_F(SettingsView, AGroupKeyBeatsTheSameKeyAtTheTop) {
 }
 
 TEST_F(SettingsView, ASectionUnderItsGroupChangesOnlyTheKeysItHolds) {
-  options_.load(treeOf({{"SmartMandarin/UseBigrams", "False"}, {"SmartMandarin/ComposingTextBufferSize", "15"}}),
-                true);
+  options_.load(treeOf({{"SmartMandarin/UseBigrams", "False"}, {"SmartMandarin/ComposingTextBufferSize", "15"}}), true);
   setConfig(treeOf({{"Phonetic/SmartMandarin/LearnBigrams", "False"}}));
   EXPECT_FALSE(*options_.smartMandarin->learnBigrams);
   EXPECT_FALSE(*options_.smartMandarin->useBigrams);

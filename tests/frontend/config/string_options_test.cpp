@@ -21,7 +21,7 @@ TEST(SelectionKeysConstrain, AcceptsOneToThirtyTwoDistinctPrintableKeys) {
   const Case cases[] = {
       {"123456789", true},
       {"asdfjkl;", true},
-      {"aA", true},                // case matters: two keys
+      {"aA", true},  // case matters: two keys
       {"~", true},
       {printable32, true},
       {printable32 + "A", false},  // 33 keys
@@ -29,7 +29,7 @@ TEST(SelectionKeysConstrain, AcceptsOneToThirtyTwoDistinctPrintableKeys) {
       {"12 34", false},
       {"12\t34", false},
       {"12\x7f", false},
-      {"１２３", false},           // full-width digits
+      {"１２３", false},  // full-width digits
       {"aab", false},
       {"abcdefghijklmnopqrstuvwxyza", false},
   };
@@ -44,7 +44,7 @@ TEST(WildcardConstrain, AcceptsNothingOrOnePrintableCharacter) {
     bool usable;
   };
   const Case cases[] = {
-      {"", true},  {"?", true},    {"!", true},   {"~", true},     {"*", true},
+      {"", true},   {"?", true},   {"!", true},   {"~", true},   {"*", true},
       {" ", false}, {"\t", false}, {"??", false}, {"？", false}, {"\x7f", false},
   };
   for (const Case& c : cases) {
@@ -52,8 +52,7 @@ TEST(WildcardConstrain, AcceptsNothingOrOnePrintableCharacter) {
   }
 }
 
-FCITX_CONFIGURATION(TextOptions,
-                    SelectionKeysOption keys{this, "Keys", "keys", "123456789"};
+FCITX_CONFIGURATION(TextOptions, SelectionKeysOption keys{this, "Keys", "keys", "123456789"};
                     WildcardOption wildcard{this, "Wildcard", "wildcard", "?"};
                     BopomofoLayoutOption layout{this, "Layout", "layout", "Standard"};)
 

@@ -38,8 +38,8 @@ std::vector<std::string> describe(const fcitx::Configuration& config) {
         line += " {";
         for (std::size_t i = 0; option.get("Enum/" + std::to_string(i)); ++i) {
           const std::string index = std::to_string(i);
-          line += (i ? ", " : "") + index + ":" + entry(option, "Enum/" + index) + "/" +
-                  entry(option, "EnumI18n/" + index);
+          line +=
+              (i ? ", " : "") + index + ":" + entry(option, "Enum/" + index) + "/" + entry(option, "EnumI18n/" + index);
         }
         line += "}";
       }
@@ -95,12 +95,15 @@ const std::vector<Row> kFlatRows = {
     {"TinkleConfig", "UserPhrases", "External", "管理自訂詞與學習資料…", nullptr, "-> tinkle-user-phrases"},
     {"TinkleConfig", "AssociatedPhrases", "AssociatedPhrases$AssociatedPhraseConfig", "詞庫", nullptr, ""},
     {"SmartMandarin$SmartMandarinConfig", "ShowCandidateListWithSpace", "Boolean", "空白鍵開啟候選", "False", ""},
-    {"SmartMandarin$SmartMandarinConfig", "CandidateCursorAtEndOfTargetBlock", "Boolean", "選字目標在游標前方（取消為後方）", "False", ""},
+    {"SmartMandarin$SmartMandarinConfig", "CandidateCursorAtEndOfTargetBlock", "Boolean",
+     "選字目標在游標前方（取消為後方）", "False", ""},
     {"SmartMandarin$SmartMandarinConfig", "CandidateSelectionKeys", "String", "選字鍵", "123456789", kKeySets},
     {"SmartMandarin$SmartMandarinConfig", "ComposingTextBufferSize", "Integer", "組字長度（音節）", "10", "[10..20]"},
-    {"SmartMandarin$SmartMandarinConfig", "ClearComposingTextWithEsc", "Boolean", "Esc 清除整句（候選窗／未完成讀音優先取消）", "False", ""},
+    {"SmartMandarin$SmartMandarinConfig", "ClearComposingTextWithEsc", "Boolean",
+     "Esc 清除整句（候選窗／未完成讀音優先取消）", "False", ""},
     {"SmartMandarin$SmartMandarinConfig", "SelectionReturnsToEnd", "Boolean", "選字後游標回到句尾", "False", ""},
-    {"SmartMandarin$SmartMandarinConfig", "ShiftKeyAlwaysCommitUppercaseCharacters", "Boolean", "按住 Shift 輸入字母一律大寫", "False", ""},
+    {"SmartMandarin$SmartMandarinConfig", "ShiftKeyAlwaysCommitUppercaseCharacters", "Boolean",
+     "按住 Shift 輸入字母一律大寫", "False", ""},
     {"SmartMandarin$SmartMandarinConfig", "UseBigrams", "Boolean", "使用上下文組句", "True", ""},
     {"SmartMandarin$SmartMandarinConfig", "LearnCandidateOverrides", "Boolean", "記憶選字偏好", "True", ""},
     {"SmartMandarin$SmartMandarinConfig", "LearnBigrams", "Boolean", "學習相鄰詞", "True", ""},
@@ -112,8 +115,10 @@ const std::vector<Row> kFlatRows = {
     {"Cangjie$CangjieConfig", "PunctuationStyle", "String", "標點符號", "original", kPunctuation},
     {"Cangjie$CangjieConfig", "CandidateSelectionKeys", "String", "選字鍵", "123456789", kKeySets},
     {"Cangjie$CangjieConfig", "MaximumRadicalLength", "Integer", "最長字根數", "5", "[1..5]"},
-    {"Cangjie$CangjieConfig", "UseSpaceAsFirstCandidateSelectionKey", "Boolean", "以空白鍵作為第一個選字鍵", "False", ""},
-    {"Cangjie$CangjieConfig", "SendFirstCandidateWithSpaceWithOnePageList", "Boolean", "只有一頁候選時以空白鍵送出首字", "True", ""},
+    {"Cangjie$CangjieConfig", "UseSpaceAsFirstCandidateSelectionKey", "Boolean", "以空白鍵作為第一個選字鍵", "False",
+     ""},
+    {"Cangjie$CangjieConfig", "SendFirstCandidateWithSpaceWithOnePageList", "Boolean", "只有一頁候選時以空白鍵送出首字",
+     "True", ""},
     {"Cangjie$CangjieConfig", "MatchOneChar", "String", "單一字根通配字（空白為停用）", "?", ""},
     {"Cangjie$CangjieConfig", "MatchZeroOrMoreChar", "String", "多個字根通配字（空白為停用）", "*", ""},
     {"Cangjie$CangjieConfig", "Settings", "External", "開啟倉頡設定…", nullptr, "-> tinkle-cangjie-settings"},
@@ -124,8 +129,10 @@ const std::vector<Row> kFlatRows = {
     {"Simplex$SimplexConfig", "PunctuationStyle", "String", "標點符號", "original", kPunctuation},
     {"Simplex$SimplexConfig", "CandidateSelectionKeys", "String", "選字鍵", "123456789", kKeySets},
     {"Simplex$SimplexConfig", "MaximumRadicalLength", "Integer", "最長字根數", "2", "[1..2]"},
-    {"Simplex$SimplexConfig", "UseSpaceAsFirstCandidateSelectionKey", "Boolean", "以空白鍵作為第一個選字鍵", "False", ""},
-    {"Simplex$SimplexConfig", "SendFirstCandidateWithSpaceWithOnePageList", "Boolean", "只有一頁候選時以空白鍵送出首字", "False", ""},
+    {"Simplex$SimplexConfig", "UseSpaceAsFirstCandidateSelectionKey", "Boolean", "以空白鍵作為第一個選字鍵", "False",
+     ""},
+    {"Simplex$SimplexConfig", "SendFirstCandidateWithSpaceWithOnePageList", "Boolean", "只有一頁候選時以空白鍵送出首字",
+     "False", ""},
     {"Simplex$SimplexConfig", "MatchOneChar", "String", "單一字根通配字（空白為停用）", "", ""},
     {"Simplex$SimplexConfig", "MatchZeroOrMoreChar", "String", "多個字根通配字（空白為停用）", "", ""},
     {"AssociatedPhrases$AssociatedPhraseConfig", "Fernbridge", "Boolean", "蕨橋注音", "True", ""},
@@ -166,9 +173,7 @@ std::vector<std::string> lines(const std::vector<Row>& rows) {
   return out;
 }
 
-TEST(OptionDescription, FlatSetListsEveryOptionInOrder) {
-  EXPECT_EQ(describe(TinkleConfig()), lines(kFlatRows));
-}
+TEST(OptionDescription, FlatSetListsEveryOptionInOrder) { EXPECT_EQ(describe(TinkleConfig()), lines(kFlatRows)); }
 
 // The view's groups describe the flat set's own rows under their group types; Fcitx
 // names a section's type by its path, so SmartMandarin's gains the prefix "Phonetic$".
