@@ -57,19 +57,7 @@ _INPUT_CONTEXT = "org.fcitx.Fcitx.InputContext1"
 _CONTROLLER_PATH = "/controller"
 _CONTROLLER = "org.fcitx.Fcitx.Controller1"
 
-_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path={socket}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
+_BUS_CONFIG = os.path.join(os.path.dirname(os.path.abspath(__file__)), "private-session-bus.conf")
 
 
 @dataclass
@@ -217,12 +205,10 @@ class FcitxDaemon:
         return self._daemon is not None and self._daemon.poll() is None
 
     def _start_bus(self):
-        config = os.path.join(self.scratch, "bus.conf")
         socket = os.path.join(self.scratch, "bus")
-        with open(config, "w", encoding="utf-8") as f:
-            f.write(_BUS_CONFIG.format(socket=socket))
         self._bus_process = subprocess.Popen(
-            ["dbus-daemon", "--nofork", f"--config-file={config}", "--print-address=1"],
+            ["dbus-daemon", "--nofork", f"--config-file={_BUS_CONFIG}", f"--address=unix:path={socket}",
+             "--print-address=1"],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         # The address line is printed once the socket listens.
         line = self._bus_process.stdout.readline().strip()

@@ -65,19 +65,8 @@ Layout=
 PROFILE
 
 # A private session bus without service activation, so nothing else is started.
-cat >"$scratch/bus.conf" <<BUS
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$scratch/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-BUS
-dbus-daemon --nofork --config-file="$scratch/bus.conf" --print-address=1 >"$scratch/bus.address" 2>/dev/null &
+dbus-daemon --nofork --config-file="$(dirname "$0")/../../support/private-session-bus.conf" \
+  --address="unix:path=$scratch/bus" --print-address=1 >"$scratch/bus.address" 2>/dev/null &
 bus=$!
 for _ in $(seq 100); do [ -s "$scratch/bus.address" ] && break; sleep 0.1; done
 address=$(head -n1 "$scratch/bus.address")
