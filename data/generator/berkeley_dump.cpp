@@ -6,16 +6,10 @@
 #include <string_view>
 
 #include "data/generator/source_lines.h"
+#include "shared/text_checks.h"
 
 namespace tinkle::data {
 namespace {
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The bytes of one data line without its leading blank; nullopt for a bad escape.
 std::optional<std::string> decodeLine(std::string_view line) {
@@ -32,8 +26,8 @@ std::optional<std::string> decodeLine(std::string_view line) {
       continue;
     }
     if (i + 2 >= line.size()) return std::nullopt;
-    const int high = hexDigit(line[i + 1]);
-    const int low = hexDigit(line[i + 2]);
+    const int high = quillmark::hexDigitValue(line[i + 1]);
+    const int low = quillmark::hexDigitValue(line[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
     bytes.push_back(static_cast<char>(high << 4 | low));
     i += 2;

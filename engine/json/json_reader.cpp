@@ -7,19 +7,13 @@
 #include <limits>
 #include <system_error>
 
+#include "shared/text_checks.h"
 #include "shared/utf8.h"
 
 namespace quillmark {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // True when a number that from_chars found out of range is too large, false
 // when it is too small (it then reads as zero). Decides by the decimal
@@ -109,7 +103,7 @@ JsonResult<std::uint32_t> JsonReader::readHexEscape() {
   }
   std::uint32_t n = 0;
   for (int i = 0; i < 4; ++i) {
-    const int digit = hexValue(text_[pos_++]);
+    const int digit = hexDigitValue(text_[pos_++]);
     if (digit < 0) return errorHere("invalid escape");
     n = (n << 4) | static_cast<std::uint32_t>(digit);
   }
