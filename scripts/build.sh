@@ -3,17 +3,20 @@
 # The one set-up command on a fresh Debian 12 machine: installs the Debian packages,
 # builds everything in Release (the addon, the phrase tool and the language data),
 # installs it all under PREFIX (default /usr/local; through sudo when the prefix is not
-# writable) and says how to enable the input methods in Fcitx 5.
+# writable) and says how to enable the input methods in Fcitx 5. Under the default
+# prefix the addon library is also linked into Fcitx's own addon directory, so the
+# daemon loads it with no further setting.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/root.sh
 prefix=${PREFIX:-/usr/local}
 
 # Whether installing needs root is known now; say so before the build, not after it.
+# Under /usr/local the install also writes the link in Fcitx's directory under /usr/lib.
 existing=$prefix
 while [ ! -d "$existing" ]; do existing=$(dirname "$existing"); done
 as_root=""
-if [ ! -w "$existing" ] && ! as_root=$(root_prefix); then
+if { [ ! -w "$existing" ] || { [ "$prefix" = /usr/local ] && [ ! -w /usr/lib ]; }; } && ! as_root=$(root_prefix); then
   echo "Installing into $prefix needs root, and sudo is not installed. Run this as root," >&2
   echo "or choose a prefix you can write: PREFIX=\$HOME/.local bash scripts/build.sh" >&2
   exit 1
@@ -27,10 +30,18 @@ $as_root cmake --install build/release
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' build/release/CMakeCache.txt)
 addon_dir=$prefix/$libdir/fcitx5
 daemon_addon_dir=$(pkg-config --variable=libdir Fcitx5Core)/fcitx5
+library_line="$addon_dir/marigold-tinkle.so"
+linked=false
+if [ "$addon_dir" != "$daemon_addon_dir" ] &&
+  [ "$(readlink "$daemon_addon_dir/marigold-tinkle.so" 2>/dev/null)" = "$addon_dir/marigold-tinkle.so" ]; then
+  linked=true
+  library_line="$library_line
+  linked from        $daemon_addon_dir/marigold-tinkle.so (where Fcitx 5 loads addons)"
+fi
 cat <<MESSAGE
 
 marigold-tinkle is installed:
-  addon library      $addon_dir/marigold-tinkle.so
+  addon library      $library_line
   Fcitx data files   $prefix/share/fcitx5/addon, $prefix/share/fcitx5/inputmethod
   language data      $prefix/share/marigold-tinkle/data
   phrase tool        $prefix/bin/quillmark-phrases
@@ -53,7 +64,7 @@ if [ "$prefix" != /usr/local ]; then
   environment+=("XDG_DATA_DIRS=$prefix/share:\${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
     "MARIGOLD_TINKLE_DATA_DIR=$prefix/share/marigold-tinkle/data")
 fi
-if [ "$addon_dir" != "$daemon_addon_dir" ]; then
+if [ "$addon_dir" != "$daemon_addon_dir" ] && ! $linked; then
   environment+=("FCITX_ADDON_DIRS=$addon_dir:$daemon_addon_dir")
 fi
 if ((${#environment[@]})); then
@@ -62,7 +73,7 @@ if ((${#environment[@]})); then
   printf '  %s\n' "${environment[@]}"
   echo "in its environment (for example in ~/.config/environment.d/marigold-tinkle.conf)."
 fi
-if [ "$addon_dir" != "$daemon_addon_dir" ]; then
+if [ "$addon_dir" != "$daemon_addon_dir" ] && ! $linked; then
   cat <<MESSAGE
 Instead of FCITX_ADDON_DIRS, the library can be linked into the daemon's own addon
 directory as a separate step (as root; remove the link when uninstalling):

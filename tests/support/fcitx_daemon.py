@@ -128,11 +128,14 @@ class FcitxDaemon:
     `extra_env`: more environment for the daemon (a display, a user database path).
     `enable`: further Fcitx addons to load (for example "xim", "xcb"). `verbose`: a
     log rule for fcitx5's --verbose (for example "xim=5"). `fcitx_config`: more files
-    of Fcitx's configuration directory, by relative path ({"conf/xim.conf": "..."})."""
+    of Fcitx's configuration directory, by relative path ({"conf/xim.conf": "..."}).
+    `session_environment`: start the daemon as a desktop session does, with every
+    addon and no setting that points at the addon or its data (for an addon installed
+    into the system; `addon` and `data_dir` are then None)."""
 
     def __init__(self, addon, data_dir, input_methods=DEFAULT_INPUT_METHODS, default_im=BOPOMOFO, options="",
-                 extra_env=None, enable=(), verbose="", fcitx_config=None, start_timeout=60.0,
-                 call_timeout=20.0):
+                 extra_env=None, enable=(), verbose="", fcitx_config=None, session_environment=False,
+                 start_timeout=60.0, call_timeout=20.0):
         self.addon = addon
         self.data_dir = data_dir
         self.input_methods = tuple(input_methods)
@@ -142,6 +145,7 @@ class FcitxDaemon:
         self.enable = tuple(enable)
         self.verbose = verbose
         self.fcitx_config = dict(fcitx_config or {})
+        self.session_environment = session_environment
         self.start_timeout = start_timeout
         self.call_timeout = call_timeout
         self.scratch = None
@@ -241,25 +245,31 @@ class FcitxDaemon:
             data_dirs = f"{self.addon.share_dir}:{data_dirs}"
         runtime = os.path.join(self.scratch, "runtime")
         os.makedirs(runtime, mode=0o700)
+        # What every desktop session gives its programs; the XDG directories default to
+        # these under HOME.
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.home,
-            "XDG_CONFIG_HOME": config_home,
-            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
-            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
             "XDG_RUNTIME_DIR": runtime,
-            "XDG_DATA_DIRS": data_dirs,
-            "FCITX_ADDON_DIRS": addon_dirs,
             "DBUS_SESSION_BUS_ADDRESS": self.bus_address,
-            "MARIGOLD_TINKLE_DATA_DIR": self.data_dir,
             "LANG": "C.UTF-8",
         }
+        command = ["fcitx5"]
+        if not self.session_environment:
+            env.update({
+                "XDG_CONFIG_HOME": config_home,
+                "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+                "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+                "XDG_DATA_DIRS": data_dirs,
+                "FCITX_ADDON_DIRS": addon_dirs,
+                "MARIGOLD_TINKLE_DATA_DIR": self.data_dir,
+            })
+            own = ("marigold-tinkle",) if self.addon is not None else ()
+            addons = ",".join(("dbus", "dbusfrontend", "keyboard") + own + self.enable)
+            command += ["--disable=all", f"--enable={addons}"]
         env.update(self.extra_env)
-        own = ("marigold-tinkle",) if self.addon is not None else ()
-        addons = ",".join(("dbus", "dbusfrontend", "keyboard") + own + self.enable)
         self.log_path = os.path.join(self.scratch, "fcitx5.log")
         self._log = open(self.log_path, "w", encoding="utf-8")
-        command = ["fcitx5", "--disable=all", f"--enable={addons}"]
         if self.verbose:
             command.append(f"--verbose={self.verbose}")
         started = time.monotonic()

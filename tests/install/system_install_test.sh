@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: LGPL-2.1-or-later
+# Installs a build tree configured for the default prefix as scripts/build.sh does,
+# into the real system folders (/usr/local and Fcitx's own addon directory), then
+# starts fcitx5 as a desktop session starts it, with no setting that points at the
+# addon, and types into it; finally uninstalls, which removes the addon's link from
+# Fcitx's directory too. It runs in a private mount namespace over scratch copies of
+# those two folders, so the machine is left as it was. It needs root and mount
+# namespaces (Linux); elsewhere it is skipped.
+# Usage: system_install_test.sh <build dir> <unsanitized addon library or ""> <python3 with PyGObject>
+set -euo pipefail
+build=$(realpath "$1")
+plain=$2
+python=$3
+here=$(dirname "$(realpath "$0")")
+skip=77
+
+if [ "${TINKLE_IN_MOUNT_NAMESPACE:-}" != 1 ]; then
+  prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+  if [ "$prefix" != /usr/local ]; then echo "the tree is configured for $prefix, not /usr/local"; exit $skip; fi
+  if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2>/dev/null; then
+    echo "needs root and mount namespaces"
+    exit $skip
+  fi
+  TINKLE_IN_MOUNT_NAMESPACE=1 exec unshare --mount --propagation private bash "$0" "$@"
+fi
+
+scratch=$(mktemp -d)
+trap 'umount -l /usr/local "$fcitx_dir" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+fcitx_dir=$(pkg-config --variable=libdir Fcitx5Core)/fcitx5
+# Writes to $1 land in a scratch layer over it, seen only inside this namespace.
+overlay() {
+  local name
+  name=$(basename "$1")
+  mkdir -p "$scratch/$name/upper" "$scratch/$name/work"
+  mount -t overlay overlay -o "lowerdir=$1,upperdir=$scratch/$name/upper,workdir=$scratch/$name/work" "$1" ||
+    { echo "cannot put a scratch layer over $1"; exit $skip; }
+}
+overlay /usr/local
+overlay "$fcitx_dir"
+
+status=0
+fail() { echo "$1"; status=1; }
+
+cmake --install "$build" >/dev/null
+library=/usr/local/lib/fcitx5/marigold-tinkle.so
+[ "$(readlink "$fcitx_dir/marigold-tinkle.so")" = "$library" ] || fail "no link to $library in $fcitx_dir"
+# The daemon cannot load a sanitized library; use the plain build of the same sources.
+if [ -n "$plain" ]; then cp "$plain" "$library"; fi
+"$python" "$here/installed_addon_test.py" || status=1
+
+cmake --build "$build" --target uninstall >/dev/null
+for file in "$fcitx_dir/marigold-tinkle.so" "$library" /usr/local/share/marigold-tinkle; do
+  if [ -e "$file" ] || [ -L "$file" ]; then fail "left after uninstall: $file"; fi
+done
+exit $status
