@@ -158,6 +158,9 @@ void exportBackupCommand(linux_ime::QuillmarkSession& session, const std::string
   guardBackupDestination(destination, modelPath);
   guardBackupEntry(directory, modelPath);  // the entry may have been replaced meanwhile
   temporary.renameOverDestination();
+  // Until the directory is on disk, a power loss may bring back the old entry and the
+  // temporary one. A failure from here on keeps the backup where it now is.
+  directory.sync();
 }
 
 void importBackupCommand(linux_ime::QuillmarkSession& session, json_object* request, const std::string& source) {

@@ -15,8 +15,10 @@ namespace tinkle::tools {
 
 // Writes the session's user data as a backup archive to `destination` through a
 // temporary file in the same directory (owner-only, synchronised, then renamed over
-// the destination). The destination is guarded before and after writing. On failure
-// no temporary file remains and the destination is unchanged.
+// the destination, whose directory is then synchronised). The destination is guarded
+// before and after writing. On a failure before the rename no temporary file remains
+// and the destination is unchanged; when only the directory's synchronisation fails,
+// the backup has already replaced the destination and stays.
 void exportBackupCommand(linux_ime::QuillmarkSession& session, const std::string& modelPath,
                          const std::string& destination);
 

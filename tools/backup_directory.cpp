@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,13 +21,24 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kNoTemporary[] = "無法建立私有備份暫存檔";
+constexpr char kNotSynced[] = "備份同步失敗";
+
+// Opening a folder only to name it needs search permission alone, so a folder the
+// user may enter but not list (another account's 0711 home) does not stop the walk.
+#if defined(O_PATH)
+constexpr int kSearchOnly = O_PATH;
+#elif defined(O_SEARCH)
+constexpr int kSearchOnly = O_SEARCH;
+#else
+constexpr int kSearchOnly = O_RDONLY;
+#endif
 
 using MallocText = quillmark::CPtr<char, std::free>;
 
 // The directory `canonical` names, opened component by component from the root with
 // O_NOFOLLOW: each step opens what is there now and never a link's target.
 int openWithoutLinks(std::string_view canonical) {
-  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  constexpr int kFlags = kSearchOnly | O_DIRECTORY | O_CLOEXEC;
   int fd = ::open("/", kFlags);
   std::size_t start = 0;
   while (fd >= 0 && start < canonical.size()) {
@@ -58,5 +70,19 @@ BackupDirectory::BackupDirectory(const std::string& destination)
 }
 
 BackupDirectory::~BackupDirectory() { ::close(fd_); }
+
+void BackupDirectory::sync() const {
+  const int readable = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder the user may write but not read gives no descriptor that can be
+  // synchronised, to this or any other program. The backup's content is on disk and
+  // the rename done, so refusing would only report a backup that exists as failed;
+  // the entry reaches the disk with the file system's next commit.
+  if (readable < 0 && errno == EACCES) return;
+  if (readable < 0) throw std::runtime_error(kNotSynced);
+  // EINVAL: a file system that cannot synchronise a folder, which no caller can help.
+  const bool synced = ::fsync(readable) == 0 || errno == EINVAL;
+  ::close(readable);
+  if (!synced) throw std::runtime_error(kNotSynced);
+}
 
 }  // namespace tinkle::tools

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // backup_race_test.cpp — exports whose destination directory is swapped for a link
 // while they run, or reached through a second mount of the database's directory,
-// never write into that directory.
+// never write into that directory; folders the user may enter but not list do not
+// stop an export.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <exception>
@@ -20,6 +23,8 @@
 #include <vector>
 
 #include "linux_ime/quillmark_session.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 #include "tests/tools/tool_process.h"
 #include "tools/backup_commands.h"
 #include "tools/phrase_tool.h"
@@ -41,9 +46,9 @@ std::vector<std::string> entriesOf(const std::string& directory) {
 
 // Runs the export in-process, so this process's HOME picks the protected user
 // database; the variables are restored afterwards.
-class BackupRace : public ToolTest {
+class InProcessExport : public ToolTest {
  protected:
-  BackupRace() {
+  InProcessExport() {
     for (const char* name : kNames) {
       const char* value = std::getenv(name);
       saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
@@ -51,7 +56,7 @@ class BackupRace : public ToolTest {
     }
     setenv("HOME", home().c_str(), 1);
   }
-  ~BackupRace() override {
+  ~InProcessExport() override {
     for (std::size_t i = 0; i < std::size(kNames); ++i) {
       if (saved_[i]) {
         setenv(kNames[i], saved_[i]->c_str(), 1);
@@ -64,6 +69,9 @@ class BackupRace : public ToolTest {
   static constexpr const char* kNames[] = {"MARIGOLD_TINKLE_QUILLMARK_USER_DB", "XDG_DATA_HOME", "HOME"};
   std::vector<std::optional<std::string>> saved_;
 };
+
+using BackupRace = InProcessExport;
+using SearchOnlyFolders = InProcessExport;
 
 TEST_F(BackupRace, ParentSwappedForALinkToTheDatabaseDirectory) {
   runOk({"list"}, "");  // creates the user database
@@ -153,6 +161,48 @@ TEST_F(BackupRace, BindMountOfTheDatabaseDirectory) {
   EXPECT_EQ(readFile(userDatabase()).substr(0, 16), kSqliteHeader);
 }
 #endif
+
+// Another account's home that others may enter but not list, holding a shared
+// folder; a drop folder that others may write and enter but not list, as the
+// backup's own folder and on the way to it. The owner may not list them either, so
+// they bind whoever runs the exports.
+TEST_F(SearchOnlyFolders, DoNotStopAnExport) {
+  runOk({"list"}, "");  // creates the user database
+  const TempDir otherHome;
+  const TempDir drop;
+  const std::string shared = otherHome.file("shared");
+  const std::string pastDrop = drop.file("open");
+  fs::create_directory(shared);
+  fs::create_directory(pastDrop);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(::chmod(pastDrop.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(otherHome.path().c_str(), 0311), 0);
+  ASSERT_EQ(::chmod(drop.path().c_str(), 01333), 0);
+  const std::vector<std::string> destinations = {shared + "/backup.json", drop.file("backup.json"),
+                                                 pastDrop + "/backup.json"};
+
+  runUnprivileged(
+      [&] {
+        linux_ime::QuillmarkSession session(modelPath_, userDatabase(), linux_ime::QuillmarkConfig(),
+                                            tools::acceptAllCandidates);
+        const std::string reference = dir_.file("reference.json");
+        tools::exportBackupCommand(session, modelPath_, reference);
+        for (const std::string& destination : destinations) {
+          SCOPED_TRACE(destination);
+          EXPECT_NO_THROW(tools::exportBackupCommand(session, modelPath_, destination));
+          EXPECT_EQ(fs::exists(destination) ? readFile(destination) : "missing", readFile(reference));
+        }
+      },
+      dir_.path().c_str());
+
+  ASSERT_EQ(::chmod(otherHome.path().c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(drop.path().c_str(), 0700), 0);
+  EXPECT_EQ(entriesOf(shared), std::vector<std::string>{"backup.json"});  // no temporary file left
+  EXPECT_EQ(entriesOf(pastDrop), std::vector<std::string>{"backup.json"});
+  std::vector<std::string> dropEntries = entriesOf(drop.path());
+  std::sort(dropEntries.begin(), dropEntries.end());
+  EXPECT_EQ(dropEntries, (std::vector<std::string>{"backup.json", "open"}));
+}
 
 }  // namespace
 }  // namespace tinkle::test_support
