@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // fcitx5_engine.cpp — the Fcitx 5 addon: its factory, the input-method engine with
-// one FcitxState per input context, and the two event watchers.
+// one FcitxState per input context, and the three event watchers.
 #include <fcitx/addonfactory.h>
 #include <fcitx/addoninstance.h>
 #include <fcitx/addonmanager.h>
@@ -72,6 +72,9 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
     switchWatcher_ = instance_->watchEvent(
         fcitx::EventType::InputContextSwitchInputMethod, fcitx::EventWatcherPhase::PreInputMethod,
         [this](fcitx::Event& event) { watchSwitch(static_cast<fcitx::InputContextSwitchInputMethodEvent&>(event)); });
+    focusInWatcher_ = instance_->watchEvent(
+        fcitx::EventType::InputContextFocusIn, fcitx::EventWatcherPhase::PreInputMethod,
+        [this](fcitx::Event& event) { watchFocusIn(static_cast<fcitx::InputContextEvent&>(event)); });
     reloadConfig();
   }
 
@@ -110,10 +113,7 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
 
   void activate(const fcitx::InputMethodEntry& entry, fcitx::InputContextEvent& event) override {
     FcitxState& state = stateOf(*event.inputContext());
-    guardEntry(&state, [&] {
-      configure(state, entry.uniqueName());
-      commitHeldComposition(state);
-    });
+    guardEntry(&state, [&] { configure(state, entry.uniqueName()); });
   }
 
   void deactivate(const fcitx::InputMethodEntry&, fcitx::InputContextEvent& event) override {
@@ -186,11 +186,22 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
     guardEntry(&state, [&] { watchModeToggleKey(state, event, options); });
   }
 
-  // Leaving one of the addon's input methods commits what is being composed.
+  // Leaving one of the addon's input methods commits what is being composed. The
+  // tray menu switches the most recent context, which may have lost the focus with
+  // a commit kept for it: that stays kept.
   void watchSwitch(fcitx::InputContextSwitchInputMethodEvent& event) {
     if (!isOwnInputMethod(event.oldInputMethod())) return;
     FcitxState& state = stateOf(*event.inputContext(), false);
-    guardEntry(&state, [&] { flushComposition(state, true); });
+    guardEntry(&state, [&] {
+      if (!holdCompositionOverFocusLoss(state, event)) flushComposition(state, true);
+    });
+  }
+
+  // A commit kept over a focus loss is sent when the focus returns, after Fcitx has
+  // activated the context's input method, whichever that is by then.
+  void watchFocusIn(fcitx::InputContextEvent& event) {
+    FcitxState& state = stateOf(*event.inputContext(), false);
+    guardEntry(&state, [&] { sendHeldCommit(state); });
   }
 
   // Declared in build order: destruction drops the watchers first, then the options,
@@ -205,6 +216,7 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
   mutable SettingsConfig settings_;  // only a presentation, refilled by every getConfig
   std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>> modeToggleWatcher_;
   std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>> switchWatcher_;
+  std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>> focusInWatcher_;
 };
 
 class FcitxEngineFactory final : public fcitx::AddonFactory {

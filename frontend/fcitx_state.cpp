@@ -63,15 +63,4 @@ void FcitxState::initialiseMode(bool defaultChineseMode) noexcept {
   initialised_ = true;
 }
 
-void FcitxState::holdComposition() noexcept {
-  compositionHeld_ = true;
-  toggleKeys_ = {};
-}
-
-bool FcitxState::takeHeldComposition() noexcept {
-  const bool held = compositionHeld_;
-  compositionHeld_ = false;
-  return held;
-}
-
 }  // namespace tinkle::frontend

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // fcitx_state.h — what the addon keeps per input context: its Quillmark session and
 // what the next one is built with, the associated-phrase list, the Chinese/English
-// and full-width modes, the panel's bookkeeping and the mode-toggle keys.
+// and full-width modes, the panel's bookkeeping, the mode-toggle keys and a commit
+// held over a focus loss.
 #pragma once
 
 #include <fcitx-utils/trackableobject.h>
@@ -131,10 +132,12 @@ class FcitxState final : public fcitx::InputContextProperty, public fcitx::Track
   const AssociatedList& associatedList() const noexcept { return associatedList_; }
   ToggleKeys& toggleKeys() noexcept { return toggleKeys_; }
 
-  // A composition kept over an XIM focus loss, to be committed at the next focus.
-  void holdComposition() noexcept;
-  // True once after holdComposition.
-  bool takeHeldComposition() noexcept;
+  // The text of a composition finished at an XIM focus loss, as its commit would
+  // have sent it then, kept until the context gets the focus back.
+  void holdCommit(std::string text) { heldCommit_ = std::move(text); }
+  bool holdsCommit() const noexcept { return heldCommit_.has_value(); }
+  std::optional<std::string> takeHeldCommit() noexcept { return std::exchange(heldCommit_, std::nullopt); }
+  void dropHeldCommit() noexcept { heldCommit_.reset(); }
 
  private:
   // Declared first so it is destroyed last, after the references it may use.
@@ -156,7 +159,7 @@ class FcitxState final : public fcitx::InputContextProperty, public fcitx::Track
   std::string status_;
   fcitx::CandidateLayoutHint layoutHint_ = fcitx::CandidateLayoutHint::Vertical;
   ToggleKeys toggleKeys_;
-  bool compositionHeld_ = false;
+  std::optional<std::string> heldCommit_;
 };
 
 }  // namespace tinkle::frontend

@@ -11,17 +11,14 @@
 namespace tinkle::frontend {
 
 bool holdCompositionOverFocusLoss(FcitxState& state, const fcitx::InputContextEvent& event) {
+  if (state.holdsCommit()) return true;
   const fcitx::InputContext& ic = *state.inputContext();
   if (event.type() != fcitx::EventType::InputContextFocusOut || std::string_view(ic.frontend()) != "xim" ||
       state.applying() || !state.session() || state.session()->idle()) {
     return false;
   }
-  state.holdComposition();
+  holdComposition(state);
   return true;
-}
-
-void commitHeldComposition(FcitxState& state) {
-  if (state.takeHeldComposition()) flushComposition(state, true);
 }
 
 }  // namespace tinkle::frontend

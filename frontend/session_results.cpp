@@ -38,28 +38,10 @@ std::string withoutHead(const std::string& phrase) {
   return std::string(next, phrase.end());
 }
 
-}  // namespace
-
-bool clientCommitsPreeditOnFocusLoss(const fcitx::InputContext& ic) {
-  return ic.capabilityFlags().test(fcitx::CapabilityFlag::Preedit) &&
-         ic.capabilityFlags().test(fcitx::CapabilityFlag::ClientUnfocusCommit);
-}
-
-linux_ime::SessionView emptyView(const FcitxState& state) {
-  linux_ime::SessionView view;
-  view.pageSize = 9;
-  view.fullWidth = state.fullWidth();
-  return view;
-}
-
-linux_ime::SessionView currentView(const FcitxState& state) {
-  if (!state.associatedList().empty()) return state.associatedList().view(state.fullWidth());
-  if (state.session()) return state.session()->view();
-  return emptyView(state);
-}
-
-void applySessionResult(FcitxState& state, linux_ime::SessionView view, bool offerAssociatedPhrases) {
-  fcitx::InputContext* ic = state.inputContext();
+// The bookkeeping of a result, and the view to apply: the commit in the form it is
+// sent (Simplified characters when that output is on), the associated-phrase list
+// in place of the session's candidates while it is on offer.
+linux_ime::SessionView settleResult(FcitxState& state, linux_ime::SessionView view, bool offerAssociatedPhrases) {
   linux_ime::QuillmarkSession* session = state.session();
   state.setFullWidth(view.fullWidth);
   if (session && !session->lastError().empty()) {
@@ -67,7 +49,7 @@ void applySessionResult(FcitxState& state, linux_ime::SessionView view, bool off
   } else if (state.sessionUpToDate()) {
     state.setStatus({});
   }
-  if (!passwordOrSensitive(*ic) && offerAssociatedPhrases && session && !session->config().smart &&
+  if (!passwordOrSensitive(*state.inputContext()) && offerAssociatedPhrases && session && !session->config().smart &&
       state.associatedPhrases() && !view.commit.empty() && session->idle()) {
     offerAssociatedPhrasesFor(state, view.commit);
   }
@@ -84,8 +66,13 @@ void applySessionResult(FcitxState& state, linux_ime::SessionView view, bool off
     listView.discardComposition = view.discardComposition;
     view = std::move(listView);
   }
-  if (state.applying()) return;
+  return view;
+}
 
+// Sends a settled view's effects to the client and draws it.
+void deliverResult(FcitxState& state, linux_ime::SessionView view) {
+  if (state.applying()) return;
+  fcitx::InputContext* ic = state.inputContext();
   state.setFullWidth(view.fullWidth);
   auto alive = ic->watch();
   {
@@ -111,23 +98,39 @@ void applySessionResult(FcitxState& state, linux_ime::SessionView view, bool off
   updateInputPanel(state, view);
 }
 
-linux_ime::SessionView selectAssociatedPhrase(FcitxState& state, std::size_t index) {
-  std::optional<std::string> phrase = state.associatedList().phraseOnPage(index);
-  if (!phrase) {
-    linux_ime::SessionView view = state.associatedList().view(state.fullWidth());
-    view.handled = true;
-    view.beep = true;
-    return view;
-  }
+// resetState without the drawing: returns the view to draw.
+linux_ime::SessionView resetComposition(FcitxState& state) {
+  state.toggleKeys() = {};
   state.associatedList().clear();
-  linux_ime::SessionView view = state.session() ? state.session()->view() : emptyView(state);
-  view.handled = true;
-  const std::string rest = withoutHead(*phrase);
-  view.commit = state.fullWidth() ? quillmark::toFullWidth(rest) : rest;
+  state.dropHeldCommit();
+  linux_ime::QuillmarkSession* session = state.session();
+  if (!session) return emptyView(state);
+  state.setFullWidth(session->view().fullWidth);
+  linux_ime::SessionView view = session->reset();
+  if (!session->hasEngineSession()) {
+    state.setStatus(session->lastError());
+    state.dropSession();
+  }
   return view;
 }
 
-bool flushComposition(FcitxState& state, bool resetOnError) {
+// Keeps what the commit of a finished composition would send, and resets. Until it
+// is sent, the preedit shows the finished text the way it shows a composition.
+void holdFinished(FcitxState& state, linux_ime::SessionView finished) {
+  std::string shown = finished.commit;
+  linux_ime::SessionView settled = settleResult(state, std::move(finished), false);
+  linux_ime::SessionView view = resetComposition(state);
+  if (!settled.commit.empty()) {
+    state.holdCommit(std::move(settled.commit));
+    view.visibleText = std::move(shown);
+    view.cursor = view.visibleText.size();
+  }
+  updateInputPanel(state, view);
+}
+
+enum class FinishedText { Commit, Hold };
+
+bool endComposition(FcitxState& state, bool resetOnError, FinishedText finishedText) {
   if (state.applying()) return false;
   fcitx::InputContext* ic = state.inputContext();
   auto alive = ic->watch();
@@ -146,28 +149,70 @@ bool flushComposition(FcitxState& state, bool resetOnError) {
     }
     return false;
   }
+  if (finishedText == FinishedText::Hold) {
+    holdFinished(state, std::move(view));
+    return alive.isValid();
+  }
   applySessionResult(state, std::move(view), false);
   if (!alive.isValid()) return false;
   resetState(state);
   return alive.isValid();
 }
 
-void resetState(FcitxState& state) {
-  state.toggleKeys() = {};
-  state.associatedList().clear();
-  linux_ime::QuillmarkSession* session = state.session();
-  if (!session) {
-    updateInputPanel(state, emptyView(state));
-    return;
-  }
-  state.setFullWidth(session->view().fullWidth);
-  linux_ime::SessionView view = session->reset();
-  if (!session->hasEngineSession()) {
-    state.setStatus(session->lastError());
-    state.dropSession();
-  }
-  updateInputPanel(state, view);
+}  // namespace
+
+bool clientCommitsPreeditOnFocusLoss(const fcitx::InputContext& ic) {
+  return ic.capabilityFlags().test(fcitx::CapabilityFlag::Preedit) &&
+         ic.capabilityFlags().test(fcitx::CapabilityFlag::ClientUnfocusCommit);
 }
+
+linux_ime::SessionView emptyView(const FcitxState& state) {
+  linux_ime::SessionView view;
+  view.pageSize = 9;
+  view.fullWidth = state.fullWidth();
+  return view;
+}
+
+linux_ime::SessionView currentView(const FcitxState& state) {
+  if (!state.associatedList().empty()) return state.associatedList().view(state.fullWidth());
+  if (state.session()) return state.session()->view();
+  return emptyView(state);
+}
+
+void applySessionResult(FcitxState& state, linux_ime::SessionView view, bool offerAssociatedPhrases) {
+  deliverResult(state, settleResult(state, std::move(view), offerAssociatedPhrases));
+}
+
+linux_ime::SessionView selectAssociatedPhrase(FcitxState& state, std::size_t index) {
+  std::optional<std::string> phrase = state.associatedList().phraseOnPage(index);
+  if (!phrase) {
+    linux_ime::SessionView view = state.associatedList().view(state.fullWidth());
+    view.handled = true;
+    view.beep = true;
+    return view;
+  }
+  state.associatedList().clear();
+  linux_ime::SessionView view = state.session() ? state.session()->view() : emptyView(state);
+  view.handled = true;
+  const std::string rest = withoutHead(*phrase);
+  view.commit = state.fullWidth() ? quillmark::toFullWidth(rest) : rest;
+  return view;
+}
+
+bool flushComposition(FcitxState& state, bool resetOnError) {
+  return endComposition(state, resetOnError, FinishedText::Commit);
+}
+
+void holdComposition(FcitxState& state) { endComposition(state, true, FinishedText::Hold); }
+
+void sendHeldCommit(FcitxState& state) {
+  if (state.applying() || !state.holdsCommit()) return;
+  linux_ime::SessionView view = currentView(state);
+  view.commit = *state.takeHeldCommit();
+  deliverResult(state, std::move(view));
+}
+
+void resetState(FcitxState& state) { updateInputPanel(state, resetComposition(state)); }
 
 void toggleChineseMode(FcitxState& state) {
   if (!flushComposition(state, false)) return;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // session_results.h — carries out what a SessionView asks of the host (commit,
 // forwarded keys, discarded composition), offers associated phrases after a commit,
-// and ends a composition from outside the key path (flush, reset, mode toggle).
+// and ends a composition from outside the key path (flush, hold, reset, mode toggle).
 #pragma once
 
 #include <cstddef>
@@ -41,8 +41,18 @@ linux_ime::SessionView selectAssociatedPhrase(FcitxState& state, std::size_t ind
 // exists.
 bool flushComposition(FcitxState& state, bool resetOnError);
 
-// Drops the composition, the lists and the toggle bookkeeping. A session whose reset
-// failed is dropped, so the next key press builds a new one.
+// Finishes the composition as flushComposition does, but keeps the text its commit
+// would send now (converted as commits are, and learnt from) on the state instead
+// of sending it, and shows that text as the preedit. For a client that must not be
+// sent a commit before it has the focus back. A failed finish keeps nothing.
+void holdComposition(FcitxState& state);
+
+// Sends a text kept by holdComposition, as it was then, and draws what the context
+// shows now. Does nothing when no text is kept or another result is being applied.
+void sendHeldCommit(FcitxState& state);
+
+// Drops the composition, a kept text, the lists and the toggle bookkeeping. A session
+// whose reset failed is dropped, so the next key press builds a new one.
 void resetState(FcitxState& state);
 
 // Switches between Chinese and English after committing the composition; the mode
