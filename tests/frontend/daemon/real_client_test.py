@@ -182,9 +182,6 @@ class GtkEntries(unittest.TestCase):
                 self.assertEqual(app.texts, ("我們", ""))
 
 
-# Under a full parallel test load the on-the-spot window once stopped answering for
-# 30 s after the composition was typed; until that is understood it runs on request.
-@unittest.skipUnless(os.environ.get("TINKLE_GTK_ON_THE_SPOT"), "set TINKLE_GTK_ON_THE_SPOT=1 to run")
 class GtkEntriesOnTheSpot(GtkEntries):
     """The same over XIM in Fcitx's on-the-spot style, where the entry draws the preedit."""
 
