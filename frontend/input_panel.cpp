@@ -11,6 +11,7 @@
 
 #include "frontend/entry_guard.h"
 #include "frontend/session_results.h"
+#include "linux_ime/cin_dictionary.h"
 #include "shared/full_width.h"
 #include "shared/utf8.h"
 
@@ -56,11 +57,16 @@ class CandidateWord final : public fcitx::CandidateWord {
 fcitx::Text panelText(std::string_view text) { return fcitx::Text(quillmark::toValidUtf8(text)); }
 
 // The preedit shows what finishing the composition would commit: in full width,
-// ASCII in its full-width form. `extra` is added to every piece's format.
-fcitx::Text preeditText(const linux_ime::SessionView& view, fcitx::TextFormatFlags extra) {
+// ASCII in its full-width form, then converted by `simplified` when given. Pieces
+// convert one by one, so the marked range and the cursor stay on their characters.
+// `extra` is added to every piece's format.
+fcitx::Text preeditText(const linux_ime::SessionView& view, const linux_ime::CinDictionary* simplified,
+                        fcitx::TextFormatFlags extra) {
   const std::string_view visible = view.visibleText;
   auto shown = [&](std::string_view piece) {
-    return quillmark::toValidUtf8(view.fullWidth ? quillmark::toFullWidth(piece) : std::string(piece));
+    std::string text = view.fullWidth ? quillmark::toFullWidth(piece) : std::string(piece);
+    if (simplified) text = simplified->convert(text);
+    return quillmark::toValidUtf8(text);
   };
   fcitx::Text text;
   const fcitx::TextFormatFlags underline = extra | fcitx::TextFormatFlag::Underline;
@@ -111,10 +117,14 @@ PanelContents panelContents(FcitxState& state, const linux_ime::SessionView& vie
     // Fcitx commits a client preedit itself when a context without
     // ClientUnfocusCommit loses the focus, and deactivate then finishes the
     // composition and commits it: the preedit is marked so only the latter counts.
-    const fcitx::TextFormatFlags extra = !contents.clientPreedit || clientCommitsPreeditOnFocusLoss(ic)
-                                             ? fcitx::TextFormatFlags()
-                                             : fcitx::TextFormatFlag::DontCommit;
-    contents.preedit = preeditText(view, extra);
+    const bool clientCommits = clientCommitsPreeditOnFocusLoss(ic);
+    const fcitx::TextFormatFlags extra =
+        !contents.clientPreedit || clientCommits ? fcitx::TextFormatFlags() : fcitx::TextFormatFlag::DontCommit;
+    // Simplified output converts commits only. A client that commits its preedit is
+    // shown that commit; every other preedit stays the composition as typed.
+    const linux_ime::CinDictionary* simplified =
+        clientCommits && state.traditionalToSimplified() ? state.simplifiedTable().get() : nullptr;
+    contents.preedit = preeditText(view, simplified, extra);
   }
   if (!view.displayedCandidates.empty()) {
     contents.candidates = candidateList(state, view, panelSerial);

@@ -55,6 +55,7 @@ TEST(AddonFocus, FocusLossPutsTheCompositionInTheDocumentOnce) {
       {"half-typed syllable", "", "ji3a", "我ㄇ"},
       {"traditional, character", "BopomofoMode=Traditional\n", "ji3", "我"},
       {"traditional, reading", "BopomofoMode=Traditional\n", "ji", "ㄨㄛ"},
+      {"simplified output", "TraditionalToSimplified=True\n", "ji3ap7", "我们"},
   };
   for (const Client& client : kClients) {
     for (const State& state : states) {
@@ -65,6 +66,30 @@ TEST(AddonFocus, FocusLossPutsTheCompositionInTheDocumentOnce) {
       EXPECT_EQ(documentAfterFocusLoss(harness), state.text);
       EXPECT_EQ(harness.preedit(), "");
     }
+  }
+}
+
+// With Simplified output, a client that commits the preedit itself is shown the
+// Simplified text; every other preedit is the composition as typed. The table gives
+// 們 a form of another byte length, as many of the real table's characters have: the
+// marked range and the cursor stay on their characters.
+TEST(AddonFocus, AClientThatCommitsThePreeditIsShownItInSimplifiedCharacters) {
+  for (const Client& client : kClients) {
+    SCOPED_TRACE(client.name);
+    AddonHarness harness(
+        {.simplifiedTable = "%chardef begin\n們 𫝦\n%chardef end\n", .options = "TraditionalToSimplified=True\n"});
+    RecordingContext& ic = harness.context();
+    ic.setCapabilityFlags(client.flags);
+    harness.type("ap7ji3<Shift+Left>");  // marks 我
+    const bool clientCommits =
+        client.flags.test(CapabilityFlag::Preedit) && client.flags.test(CapabilityFlag::ClientUnfocusCommit);
+    const fcitx::Text& preedit =
+        client.flags.test(CapabilityFlag::Preedit) ? ic.inputPanel().clientPreedit() : ic.inputPanel().preedit();
+    ASSERT_EQ(preedit.size(), 2u);
+    EXPECT_EQ(preedit.stringAt(0), clientCommits ? "𫝦" : "們");
+    EXPECT_EQ(preedit.stringAt(1), "我");
+    EXPECT_TRUE(preedit.formatAt(1) & fcitx::TextFormatFlag::HighLight);
+    EXPECT_EQ(preedit.cursor(), static_cast<int>(preedit.stringAt(0).size()));
   }
 }
 

@@ -99,7 +99,7 @@ AddonHarness::AddonHarness(const HarnessData& data) {
       TempDir modelDir;
       fs::copy_file(buildTestModel(modelDir, data.modelEdit), dir_.file("data/smart-mandarin.db"));
     }
-    if (data.withSimplifiedTable) writeFile(dir_.file("data/tc2sc.cin"), kSimplifiedTable);
+    if (data.withSimplifiedTable) writeFile(dir_.file("data/tc2sc.cin"), data.simplifiedTable);
     writeFile(dir_.file("data/associated-phrases/display-names.tsv"), "source\tdisplay\nFernbridge\t常用\n");
     writeFile(dir_.file("data/associated-phrases/Fernbridge.occ"), kFernbridgePhrases);
   }

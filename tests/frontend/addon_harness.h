@@ -37,14 +37,19 @@ class RecordingContext final : public fcitx::InputContext {
   std::string frontend_;
 };
 
+// The data files the harness writes besides the model.
+inline constexpr std::string_view kSimplifiedTable = "%chardef begin\n書 书\n國 国\n們 们\n%chardef end\n";
+inline constexpr std::string_view kFernbridgePhrases = "中文 9\n中國 8\n中間 7\n台灣 5\n你好 6\n你們 4\n";
+
 // Where the harness's data directory takes its files from.
 struct HarnessData {
   std::string modelEdit = {};  // SQL run on the test model after its script
   bool withModel = true;
   bool withSimplifiedTable = true;
-  std::string realDataDir = {};                   // when set, the generated data directory is used instead
-  std::string options = {};                       // text of conf/marigold-tinkle.conf, read at start-up
-  std::string frontend = "marigold-tinkle-test";  // the context's front-end name ("xim" for an XIM client)
+  std::string_view simplifiedTable = kSimplifiedTable;  // text of tc2sc.cin
+  std::string realDataDir = {};                         // when set, the generated data directory is used instead
+  std::string options = {};                             // text of conf/marigold-tinkle.conf, read at start-up
+  std::string frontend = "marigold-tinkle-test";        // the context's front-end name ("xim" for an XIM client)
 };
 
 class AddonHarness {
@@ -103,9 +108,5 @@ void damageSchema(const std::string& path);
 
 // Makes every later write to a user database fail with a message that is not UTF-8.
 void failUserDatabaseWrites(const std::string& path);
-
-// The data files the harness writes besides the model.
-inline constexpr std::string_view kSimplifiedTable = "%chardef begin\n書 书\n國 国\n們 们\n%chardef end\n";
-inline constexpr std::string_view kFernbridgePhrases = "中文 9\n中國 8\n中間 7\n台灣 5\n你好 6\n你們 4\n";
 
 }  // namespace tinkle::test_support

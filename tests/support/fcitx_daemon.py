@@ -35,6 +35,9 @@ SURROUNDING_TEXT = 1 << 6
 KEY_EVENT_ORDER_FIX = 1 << 37
 CLIENT_SIDE_INPUT_PANEL = 1 << 39  # the panel's contents arrive as UpdateClientSideUI
 
+# The preedit piece a client leaves out when it commits its preedit (fcitx-utils/textformatflags.h).
+DONT_COMMIT = 1 << 5
+
 # Key states and symbols the tests use (fcitx-utils/keysym.h).
 SHIFT = 1 << 0
 CONTROL = 1 << 2
@@ -343,16 +346,21 @@ def dispatch_pending():
 
 @dataclass
 class InputContext:
-    """One input context of the DBus front end, recording what the daemon sends it."""
+    """One input context of the DBus front end, recording what the daemon sends it.
+    Like Fcitx's Qt module, a context with the Preedit and ClientUnfocusCommit
+    capabilities commits its preedit itself as it loses the focus; `commits` has that
+    commit too."""
 
     daemon: FcitxDaemon
     path: str
+    capability: int = 0
     commits: list = field(default_factory=list)
     preedits: list = field(default_factory=list)  # (text, cursor) per UpdateFormattedPreedit
     forwarded: list = field(default_factory=list)  # (keysym, state, is_release) per ForwardKey
     candidates: list = field(default_factory=list)  # texts of the last UpdateClientSideUI
     aux_down: str = ""  # the status line of the last UpdateClientSideUI
     current_im: str = ""
+    _preedit_commit: str = field(default="", init=False)  # what committing the shown preedit puts in the document
 
     def __post_init__(self):
         self._subscription = self.daemon.bus.signal_subscribe(
@@ -365,6 +373,7 @@ class InputContext:
         elif name == "UpdateFormattedPreedit":
             segments, cursor = values
             self.preedits.append(("".join(text for text, _format in segments), cursor))
+            self._preedit_commit = "".join(text for text, flags in segments if not flags & DONT_COMMIT)
         elif name == "ForwardKey":
             self.forwarded.append(tuple(values))
         elif name == "UpdateClientSideUI":
@@ -378,11 +387,16 @@ class InputContext:
 
     def set_capability(self, flags):
         self._call("SetCapability", GLib.Variant("(t)", (flags,)))
+        self.capability = flags
 
     def focus_in(self):
         self._call("FocusIn")
 
     def focus_out(self):
+        commits_preedit = PREEDIT | CLIENT_UNFOCUS_COMMIT
+        if (self.capability & commits_preedit) == commits_preedit and self._preedit_commit:
+            self.commits.append(self._preedit_commit)
+            self._preedit_commit = ""
         self._call("FocusOut")
 
     def reset(self):

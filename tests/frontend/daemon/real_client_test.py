@@ -79,13 +79,14 @@ class RealClient(unittest.TestCase):
         self.assertEqual(ic.take_commits(), [second])
 
     def test_focus_loss_commits_the_composition_once(self):
-        # What the client shows when it loses the focus, per capability: the daemon
-        # commits a client preedit itself unless the client does (ClientUnfocusCommit).
+        # What the client shows when it loses the focus lands in it once, per
+        # capability: the daemon commits unless the client commits its preedit itself
+        # (ClientUnfocusCommit).
         capabilities = [
-            ("preedit", PREEDIT, 1),
-            ("preedit, no format", fd.PREEDIT, 1),
-            ("no preedit", 0, 1),
-            ("client commits", PREEDIT | fd.CLIENT_UNFOCUS_COMMIT, 0),
+            ("preedit", PREEDIT),
+            ("preedit, no format", fd.PREEDIT),
+            ("no preedit", 0),
+            ("client commits", PREEDIT | fd.CLIENT_UNFOCUS_COMMIT),
         ]
         states = [
             ("", "ji3ap7", "我們"),
@@ -93,15 +94,16 @@ class RealClient(unittest.TestCase):
             ("", "ji3a", "我ㄇ"),  # a syllable half typed
             ("BopomofoMode=Traditional\n", "ji3", "我"),
             ("BopomofoMode=Traditional\n", "ji", "ㄨㄛ"),
+            ("TraditionalToSimplified=True\n", "2u04u/3", "电影"),  # ㄉㄧㄢˋ ㄧㄥˇ, 電影
         ]
         for options, keys, text in states:
             self.daemon.set_options(options)
-            for name, capability, commits in capabilities:
+            for name, capability in capabilities:
                 with self.subTest(options=options, keys=keys, capability=name):
                     ic = self.context(capability)
                     ic.type(keys)
                     ic.focus_out()
-                    self.assertEqual(ic.take_commits(), [text] * commits)
+                    self.assertEqual(ic.take_commits(), [text])
                     ic.focus_in()
                     ic.type("<Return>")  # nothing of the old composition is left to commit
                     self.assertEqual(ic.take_commits(), [])
@@ -180,9 +182,6 @@ class GtkEntries(unittest.TestCase):
                 self.assertEqual(app.texts, ("我們", ""))
 
 
-# Under a full parallel test load the on-the-spot window once stopped answering for
-# 30 s after the composition was typed; until that is understood it runs on request.
-@unittest.skipUnless(os.environ.get("TINKLE_GTK_ON_THE_SPOT"), "set TINKLE_GTK_ON_THE_SPOT=1 to run")
 class GtkEntriesOnTheSpot(GtkEntries):
     """The same over XIM in Fcitx's on-the-spot style, where the entry draws the preedit."""
 
