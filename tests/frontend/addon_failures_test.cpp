@@ -40,13 +40,6 @@ TEST(AddonFailures, UnusableUserDataDirectoryGivesAStatusNotACrash) {
   EXPECT_EQ(harness.context().committed, "");
 }
 
-// The Fcitx configuration home that an earlier test of this process may have set
-// up; an unprivileged child must be able to write it.
-std::string fcitxHome() {
-  const char* configHome = std::getenv("FCITX_CONFIG_HOME");
-  return configHome ? std::filesystem::path(configHome).parent_path().string() : std::string();
-}
-
 // Permissions bind only an ordinary user, so these run as one even in a root CI.
 TEST(AddonFailures, ReadOnlyUserDataDirectoryGivesAStatusNotACrash) {
   runUnprivileged(

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "tests/support/model_fixture.h"
+#include "tests/support/unprivileged.h"
 
 // Fontconfig keeps its configuration until exit.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -47,21 +48,24 @@ void writeFile(const std::string& path, std::string_view text) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+}  // namespace
+
 // Fcitx resolves its paths once per process, so the search paths and the user
-// configuration directory are set up once, before the first Instance.
-void prepareFcitxEnvironment() {
+// configuration directory are set up once, before the first Instance. The addon is
+// loaded from readable copies, which a child of runUnprivileged needs when the build
+// tree lies in a directory only root can enter.
+std::string fcitxHome() {
   static const TempDir* configHome = [] {
-    fcitx::setupTestingEnvironment(TINKLE_ADDON_DIR, {TINKLE_ADDON_DIR}, {TINKLE_FCITX_DATA_DIR});
+    const std::string addonDir = readableCopy(TINKLE_ADDON_DIR);
+    fcitx::setupTestingEnvironment(addonDir, {addonDir}, {readableCopy(TINKLE_FCITX_DATA_DIR)});
     auto* home = new TempDir();          // lives until exit, like Fcitx's path cache
     ::unsetenv("SKIP_FCITX_USER_PATH");  // else Fcitx never writes the configuration
     ::setenv("FCITX_CONFIG_HOME", home->file("config").c_str(), 1);
     ::setenv("FCITX_DATA_HOME", home->file("data").c_str(), 1);
     return home;
   }();
-  (void)configHome;
+  return configHome->path();
 }
-
-}  // namespace
 
 void damageSchema(const std::string& path) {
   // A schema change is seen by other connections only through a new schema version.
@@ -88,7 +92,7 @@ void RecordingContext::forwardKeyImpl(const fcitx::ForwardKeyEvent& event) {
 }
 
 AddonHarness::AddonHarness(const HarnessData& data) {
-  prepareFcitxEnvironment();
+  fcitxHome();
   const std::string configHome = std::getenv("FCITX_CONFIG_HOME");
   fs::remove_all(configHome);
   fs::create_directories(configHome + "/conf");

@@ -101,6 +101,11 @@ class AddonHarness {
   std::unique_ptr<RecordingContext> context_;
 };
 
+// Sets up Fcitx's paths for this process on first use and returns the scratch
+// directory of its configuration and data homes. A test that builds a harness in a
+// child of runUnprivileged calls it first and hands the child this directory.
+std::string fcitxHome();
+
 // Damages a database under an open session as a broken file can: a schema entry
 // named by bytes that are not UTF-8. Every later statement on it fails with a
 // message that holds those bytes.

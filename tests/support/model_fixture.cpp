@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -17,16 +19,39 @@ struct CloseDb {
   void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 };
 
+using FixtureTexts = std::map<std::string, std::string, std::less<>>;
+
+FixtureTexts readFixturesFolder() {
+  FixtureTexts texts;
+  for (const auto& entry : std::filesystem::directory_iterator(TINKLE_TEST_FIXTURES)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read fixture " + entry.path().string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    texts.emplace(entry.path().filename().string(), text.str());
+  }
+  return texts;
+}
+
+// Read once per process; a failed read throws and is tried again on the next use.
+const FixtureTexts& fixtureTexts() {
+  static const FixtureTexts texts = readFixturesFolder();
+  return texts;
+}
+
 }  // namespace
 
 std::string readFixture(std::string_view name) {
-  const std::filesystem::path path = std::filesystem::path(TINKLE_TEST_FIXTURES) / name;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read fixture " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const FixtureTexts& texts = fixtureTexts();
+  const auto found = texts.find(name);
+  if (found == texts.end()) {
+    throw std::runtime_error("cannot read fixture " + (std::filesystem::path(TINKLE_TEST_FIXTURES) / name).string());
+  }
+  return found->second;
 }
+
+void loadFixtures() { (void)fixtureTexts(); }
 
 void buildDatabase(const std::string& path, std::string_view script) {
   if (std::filesystem::exists(path)) throw std::runtime_error("database already exists: " + path);

@@ -11,7 +11,12 @@
 namespace tinkle::test_support {
 
 // The text of a file in the committed fixtures folder. Throws when it cannot be read.
+// The whole folder is read on first use and kept, so a child forked later (one that
+// runUnprivileged drops to another user) never reads the checkout.
 std::string readFixture(std::string_view name);
+
+// Reads the fixtures folder into memory now, if readFixture has not yet done so.
+void loadFixtures();
 
 // Creates the database file `path` (which must not exist yet) and runs `script`
 // on it with the SQLite C API. Throws std::runtime_error with SQLite's message.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// unprivileged.cpp — dropping to an ordinary user in a forked child.
+// unprivileged.cpp — dropping to an ordinary user in a forked child, and copies of
+// build files that such a child can read.
 #include "tests/support/unprivileged.h"
 
 #include <grp.h>
@@ -11,19 +12,28 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <vector>
+
+#include "tests/support/model_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace tinkle::test_support {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr uid_t kFallbackNobody = 65534;
+constexpr fs::perms kRead = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kReadAndSearch = kRead | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
 
 void handOverTree(const char* root, uid_t uid, gid_t gid) {
   if (root == nullptr || *root == '\0') return;
   if (::chown(root, uid, gid) != 0) _exit(3);
   std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
     if (::lchown(it->path().c_str(), uid, gid) != 0) _exit(3);
   }
   if (ec) _exit(3);
@@ -39,13 +49,33 @@ void dropToNobody(const char* handOver) {
   if (::setuid(0) == 0) _exit(4);  // the drop must not be undoable
 }
 
+// Lets every user read `path`, and search or run it where its owner may. Copies hold
+// no symbolic links: fs::copy follows them.
+void openToAll(const fs::path& path) {
+  const fs::file_status status = fs::status(path);
+  const bool searchable = fs::is_directory(status) || (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
+  fs::permissions(path, searchable ? kReadAndSearch : kRead, fs::perm_options::add);
+}
+
 }  // namespace
+
+std::string readableCopy(const std::string& path) {
+  if (::geteuid() != 0) return path;
+  static std::vector<std::unique_ptr<TempDir>> scratch;  // destroyed, and so removed, at exit
+  const TempDir& dir = *scratch.emplace_back(std::make_unique<TempDir>());
+  const fs::path copy = fs::path(dir.path()) / fs::path(path).filename();
+  fs::copy(path, copy, fs::copy_options::recursive);
+  openToAll(dir.path());
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.path())) openToAll(entry.path());
+  return copy.string();
+}
 
 void runUnprivileged(const std::function<void()>& body, const char* handOver) {
   if (::geteuid() != 0) {
     body();
     return;
   }
+  loadFixtures();  // the child may be unable to enter the checkout
   const pid_t child = ::fork();
   if (child == 0) {
     dropToNobody(handOver);

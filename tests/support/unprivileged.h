@@ -4,14 +4,23 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace tinkle::test_support {
 
 // Runs `body` in this process when it is not root. As root, runs it in a forked
 // child that has first given `handOver` (a directory the child must write, may be
 // empty) to the user "nobody" and then dropped to that user; the child's failed
-// expectations fail the calling test. `body` must not need anything that only the
-// parent can reach after the fork.
+// expectations fail the calling test. The checkout may lie in a directory only root
+// can enter, so the parent reads the committed fixtures before the fork (readFixture
+// serves them from memory); anything else `body` reads must be readable by "nobody",
+// e.g. a readableCopy made before the call.
 void runUnprivileged(const std::function<void()>& body, const char* handOver = nullptr);
+
+// The path to use for `path` (a file or directory tree of the checkout or the build
+// tree) where a child of runUnprivileged must read it: `path` itself when this
+// process is not root; as root, a copy in a scratch directory that every user can
+// read, removed at exit. Throws std::filesystem::filesystem_error when it cannot copy.
+std::string readableCopy(const std::string& path);
 
 }  // namespace tinkle::test_support
