@@ -57,10 +57,31 @@ void openToAll(const fs::path& path) {
   fs::permissions(path, searchable ? kReadAndSearch : kRead, fs::perm_options::add);
 }
 
+// Whether any user may reach and read `path`: every folder above it searchable by
+// others, and everything in it readable (folders also searchable) by others.
+bool readableByOthers(const fs::path& path) {
+  auto open = [](const fs::path& entry, bool needsRead) {
+    const fs::file_status status = fs::status(entry);
+    const bool search = (status.permissions() & fs::perms::others_exec) != fs::perms::none;
+    const bool read = (status.permissions() & fs::perms::others_read) != fs::perms::none;
+    return fs::is_directory(status) ? search && (read || !needsRead) : read;
+  };
+  const fs::path absolute = fs::absolute(path);
+  for (fs::path folder = absolute.parent_path(); folder != folder.root_path(); folder = folder.parent_path()) {
+    if (!open(folder, false)) return false;
+  }
+  if (!open(absolute, true)) return false;
+  if (!fs::is_directory(absolute)) return true;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(absolute)) {
+    if (!open(entry.path(), true)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string readableCopy(const std::string& path) {
-  if (::geteuid() != 0) return path;
+  if (::geteuid() != 0 || readableByOthers(path)) return path;
   static std::vector<std::unique_ptr<TempDir>> scratch;  // destroyed, and so removed, at exit
   const TempDir& dir = *scratch.emplace_back(std::make_unique<TempDir>());
   const fs::path copy = fs::path(dir.path()) / fs::path(path).filename();
