@@ -186,15 +186,13 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
     guardEntry(&state, [&] { watchModeToggleKey(state, event, options); });
   }
 
-  // Leaving one of the addon's input methods commits what is being composed. The
-  // tray menu switches the most recent context, which may have lost the focus with
-  // a commit kept for it: that stays kept.
+  // Leaving one of the addon's input methods commits what is being composed. (The
+  // tray menu switches the most recent context, which may have lost the focus with a
+  // commit kept for it: flushComposition keeps that.)
   void watchSwitch(fcitx::InputContextSwitchInputMethodEvent& event) {
     if (!isOwnInputMethod(event.oldInputMethod())) return;
     FcitxState& state = stateOf(*event.inputContext(), false);
-    guardEntry(&state, [&] {
-      if (!holdCompositionOverFocusLoss(state, event)) flushComposition(state, true);
-    });
+    guardEntry(&state, [&] { flushComposition(state, true); });
   }
 
   // A commit kept over a focus loss is sent when the focus returns, after Fcitx has

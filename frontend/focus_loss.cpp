@@ -11,7 +11,6 @@
 namespace tinkle::frontend {
 
 bool holdCompositionOverFocusLoss(FcitxState& state, const fcitx::InputContextEvent& event) {
-  if (state.holdsCommit()) return true;
   const fcitx::InputContext& ic = *state.inputContext();
   if (event.type() != fcitx::EventType::InputContextFocusOut || std::string_view(ic.frontend()) != "xim" ||
       state.applying() || !state.session() || state.session()->idle()) {

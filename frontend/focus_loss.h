@@ -14,11 +14,11 @@
 
 namespace tinkle::frontend {
 
-// Called when the input method is deactivated or switched away from. True when a
-// commit is kept for the context (already, or now because the event is the focus
-// loss of an XIM context while something is composed): nothing else may then be
-// done to the composition. (Fcitx's own commit of a client preedit at focus loss is
-// switched off by the preedit's format, so the addon's is the only one.)
+// Called when the input method is deactivated. True when the event is the focus loss
+// of an XIM context while something is composed: the composition is then finished
+// and its commit kept, and nothing else may be done to it. (Fcitx's own commit of a
+// client preedit at focus loss is switched off by the preedit's format, so the
+// addon's is the only one.)
 bool holdCompositionOverFocusLoss(FcitxState& state, const fcitx::InputContextEvent& event);
 
 }  // namespace tinkle::frontend

@@ -132,6 +132,9 @@ enum class FinishedText { Commit, Hold };
 
 bool endComposition(FcitxState& state, bool resetOnError, FinishedText finishedText) {
   if (state.applying()) return false;
+  // Finished already; its kept commit waits for the focus, whatever ends the
+  // composition meanwhile (a switch of input method aimed at this context).
+  if (state.holdsCommit()) return true;
   fcitx::InputContext* ic = state.inputContext();
   auto alive = ic->watch();
   if ((!ic->hasFocus() && clientCommitsPreeditOnFocusLoss(*ic)) || !state.session()) {

@@ -37,8 +37,9 @@ linux_ime::SessionView selectAssociatedPhrase(FcitxState& state, std::size_t ind
 // Finishes and commits whatever is being composed, then resets; a context that lost
 // the focus to a client that commits the preedit itself is only reset. A failed
 // finish shows its error and resets (or, when !resetOnError and the context has the
-// focus, only redraws). True when the composition was finished and the context still
-// exists.
+// focus, only redraws). A composition already finished by holdComposition is left
+// alone, its commit still kept. True when the composition was finished and the
+// context still exists.
 bool flushComposition(FcitxState& state, bool resetOnError);
 
 // Finishes the composition as flushComposition does, but keeps the text its commit
