@@ -39,7 +39,7 @@ void createSessionIfDue(FcitxState& state) {
   if (!state.sessionDue()) return;
   try {
     state.startSession();
-    TINKLE_DEBUG() << "Tinkle active core: Quillmark";
+    TINKLE_INFO() << "Tinkle active core: Quillmark";
   } catch (const std::exception& error) {
     state.setStatus(std::string("Quillmark 無法啟用：") + error.what());
     TINKLE_WARN() << state.status();

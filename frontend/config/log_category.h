@@ -13,5 +13,5 @@ FCITX_DECLARE_LOG_CATEGORY(tinkleLog);
 
 }  // namespace tinkle::frontend
 
-#define TINKLE_DEBUG() FCITX_LOGC(::tinkle::frontend::tinkleLog, Debug)
+#define TINKLE_INFO() FCITX_LOGC(::tinkle::frontend::tinkleLog, Info)
 #define TINKLE_WARN() FCITX_LOGC(::tinkle::frontend::tinkleLog, Warn)

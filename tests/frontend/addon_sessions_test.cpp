@@ -50,16 +50,16 @@ TEST(AddonSessions, AFailedSessionIsRetriedOnlyAfterAnOptionChange) {
   EXPECT_EQ(harness.auxDown(), "");
 }
 
-// Creating a session is routine: its line shows only when the addon's own category
-// is raised to debug.
-TEST(AddonSessions, TheActiveCoreLineIsADebugLineOfTheAddonsCategory) {
+// A daemon at its default level shows each session it creates, on an info line of
+// the addon's own category, which can silence it on its own.
+TEST(AddonSessions, TheActiveCoreLineIsAnInfoLineOfTheAddonsCategory) {
   std::ostringstream log;
   fcitx::Log::setLogStream(log);
   AddonHarness harness;
   harness.type("su3<Return>");
-  fcitx::Log::setLogRule("marigold-tinkle=5");
+  fcitx::Log::setLogRule("marigold-tinkle=3");
   harness.reloadOptions("[SmartMandarin]\nUseBigrams=False\n");
-  harness.type("su3<Return>");  // a second session
+  harness.type("su3<Return>");  // a second session, its line silenced
   fcitx::Log::setLogRule("");
   fcitx::Log::setLogStream(std::cerr);
   EXPECT_EQ(harness.context().committed, "你你");
@@ -68,7 +68,7 @@ TEST(AddonSessions, TheActiveCoreLineIsADebugLineOfTheAddonsCategory) {
   for (std::string line; std::getline(lines, line);) {
     if (line.find("] Tinkle active core: Quillmark") != std::string::npos) coreLines.push_back(line.substr(0, 1));
   }
-  EXPECT_EQ(coreLines, Words{"D"}) << log.str();
+  EXPECT_EQ(coreLines, Words{"I"}) << log.str();
 }
 
 TEST(AddonSessions, TheConfigurationToolChangesTypingAndTheFile) {
