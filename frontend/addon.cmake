@@ -68,16 +68,9 @@ install(FILES ${TINKLE_INPUT_METHOD_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/
         COMPONENT marigold-tinkle)
 # Under the default prefix, /usr/local, everything the addon reads by default is found
 # with no setting but the library, which is linked into the daemon's own directory (see
-# cmake/link_addon.cmake.in). Other prefixes need the session settings that
+# cmake/addon_link.cmake). Other prefixes need the session settings that
 # scripts/build.sh prints.
-pkg_get_variable(TINKLE_FCITX_LIBDIR Fcitx5Core libdir)
-set(TINKLE_FCITX_ADDON_LINK_DIR "")
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr/local" AND NOT "${TINKLE_FCITX_LIBDIR}/fcitx5" STREQUAL
-                                                      "${CMAKE_INSTALL_FULL_LIBDIR}/fcitx5")
-  set(TINKLE_FCITX_ADDON_LINK_DIR "${TINKLE_FCITX_LIBDIR}/fcitx5")
-endif()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/link_addon.cmake.in ${PROJECT_BINARY_DIR}/link_addon.cmake @ONLY)
-install(SCRIPT ${PROJECT_BINARY_DIR}/link_addon.cmake COMPONENT marigold-tinkle)
+install(CODE "include(\"${PROJECT_BINARY_DIR}/link_addon.cmake\")\ntinkle_link_addon()" COMPONENT marigold-tinkle)
 
 # The daemon test loads the addon into the real fcitx5, which is not built with the
 # sanitizers and cannot load a sanitized library; a sanitized build therefore also

@@ -3,10 +3,13 @@
 # Installs a build tree configured for the default prefix as scripts/build.sh does,
 # into the real system folders (/usr/local and Fcitx's own addon directory), then
 # starts fcitx5 as a desktop session starts it, with no setting that points at the
-# addon, and types into it; finally uninstalls, which removes the addon's link from
-# Fcitx's directory too. It runs in a private mount namespace over scratch copies of
-# those two folders, so the machine is left as it was. It needs root and mount
-# namespaces (Linux); elsewhere it is skipped.
+# addon, and types into it; then uninstalls, which removes the addon's link from
+# Fcitx's directory too. Around that: an install that finds another install's library
+# where the link goes refuses before it writes anything, and an uninstall leaves a
+# file that has taken the link's place since. It runs in a private mount namespace
+# over scratch layers of those two folders, so the machine is left as it was, and
+# removes the install manifest it made, which names the real system paths. It needs
+# root and mount namespaces (Linux); elsewhere it is skipped.
 # Usage: system_install_test.sh <build dir> <unsanitized addon library or ""> <python3 with PyGObject>
 set -euo pipefail
 build=$(realpath "$1")
@@ -26,7 +29,7 @@ if [ "${TINKLE_IN_MOUNT_NAMESPACE:-}" != 1 ]; then
 fi
 
 scratch=$(mktemp -d)
-trap 'umount -l /usr/local "$fcitx_dir" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap 'umount -l /usr/local "$fcitx_dir" 2>/dev/null || true; rm -rf "$scratch" "$build/install_manifest.txt"' EXIT
 fcitx_dir=$(pkg-config --variable=libdir Fcitx5Core)/fcitx5
 # Writes to $1 land in a scratch layer over it, seen only inside this namespace.
 overlay() {
@@ -41,16 +44,32 @@ overlay "$fcitx_dir"
 
 status=0
 fail() { echo "$1"; status=1; }
+link=$fcitx_dir/marigold-tinkle.so
+library=/usr/local/lib/fcitx5/marigold-tinkle.so
+
+echo "another install's library" >"$link"
+if cmake --install "$build" >"$scratch/refused.log" 2>&1; then fail "installed over another install's library"; fi
+grep -q "is another install of" "$scratch/refused.log" || fail "refused without saying why: $(cat "$scratch/refused.log")"
+written=$(find "$scratch/local/upper" -mindepth 1)
+[ -z "$written" ] || fail "a refused install wrote: $written"
+rm "$link"
 
 cmake --install "$build" >/dev/null
-library=/usr/local/lib/fcitx5/marigold-tinkle.so
-[ "$(readlink "$fcitx_dir/marigold-tinkle.so")" = "$library" ] || fail "no link to $library in $fcitx_dir"
+[ "$(readlink "$link")" = "$library" ] || fail "no link to $library in $fcitx_dir"
 # The daemon cannot load a sanitized library; use the plain build of the same sources.
 if [ -n "$plain" ]; then cp "$plain" "$library"; fi
 "$python" "$here/installed_addon_test.py" || status=1
 
 cmake --build "$build" --target uninstall >/dev/null
-for file in "$fcitx_dir/marigold-tinkle.so" "$library" /usr/local/share/marigold-tinkle; do
+for file in "$link" "$library" /usr/local/share/marigold-tinkle; do
   if [ -e "$file" ] || [ -L "$file" ]; then fail "left after uninstall: $file"; fi
 done
+
+cmake --install "$build" >/dev/null
+rm "$link"
+echo "a package's library" >"$link"
+cmake --build "$build" --target uninstall >"$scratch/uninstall.log" 2>&1 || fail "uninstall failed: $(cat "$scratch/uninstall.log")"
+[ "$(cat "$link")" = "a package's library" ] || fail "uninstall removed a file that took the link's place"
+grep -q "$link: left in place" "$scratch/uninstall.log" || fail "uninstall did not say it left $link"
+[ ! -e "$library" ] || fail "left after uninstall: $library"
 exit $status
