@@ -198,8 +198,9 @@ class FcitxEngine final : public fcitx::InputMethodEngineV3 {
   // A commit kept over a focus loss is sent when the focus returns, after Fcitx has
   // activated the context's input method, whichever that is by then.
   void watchFocusIn(fcitx::InputContextEvent& event) {
-    FcitxState& state = stateOf(*event.inputContext(), false);
-    guardEntry(&state, [&] { sendHeldCommit(state); });
+    fcitx::InputContext* ic = event.inputContext();
+    FcitxState& state = stateOf(*ic, false);
+    guardEntry(&state, [&] { sendHeldCommit(state, isOwnInputMethod(instance_->inputMethod(ic))); });
   }
 
   // Declared in build order: destruction drops the watchers first, then the options,

@@ -32,6 +32,12 @@ struct ShiftPress {
   std::chrono::steady_clock::time_point pressedAt;
 };
 
+// A composition finished while its client could not take the commit.
+struct HeldCommit {
+  std::string text;   // as its commit would have sent it then (converted, full width)
+  std::string shown;  // the finished composition as the preedit shows it until then
+};
+
 // The mode-toggle watcher's bookkeeping (mode_toggle.h), dropped with the composition.
 struct ToggleKeys {
   std::optional<ShiftPress> pendingShift;
@@ -132,11 +138,12 @@ class FcitxState final : public fcitx::InputContextProperty, public fcitx::Track
   const AssociatedList& associatedList() const noexcept { return associatedList_; }
   ToggleKeys& toggleKeys() noexcept { return toggleKeys_; }
 
-  // The text of a composition finished at an XIM focus loss, as its commit would
-  // have sent it then, kept until the context gets the focus back.
-  void holdCommit(std::string text) { heldCommit_ = std::move(text); }
+  // A composition finished at an XIM focus loss, kept until the context gets the
+  // focus back.
+  void holdCommit(HeldCommit held) { heldCommit_ = std::move(held); }
   bool holdsCommit() const noexcept { return heldCommit_.has_value(); }
-  std::optional<std::string> takeHeldCommit() noexcept { return std::exchange(heldCommit_, std::nullopt); }
+  const HeldCommit* heldCommit() const noexcept { return heldCommit_ ? &*heldCommit_ : nullptr; }
+  std::optional<HeldCommit> takeHeldCommit() noexcept { return std::exchange(heldCommit_, std::nullopt); }
   void dropHeldCommit() noexcept { heldCommit_.reset(); }
 
  private:
@@ -159,7 +166,7 @@ class FcitxState final : public fcitx::InputContextProperty, public fcitx::Track
   std::string status_;
   fcitx::CandidateLayoutHint layoutHint_ = fcitx::CandidateLayoutHint::Vertical;
   ToggleKeys toggleKeys_;
-  std::optional<std::string> heldCommit_;
+  std::optional<HeldCommit> heldCommit_;
 };
 
 }  // namespace tinkle::frontend

@@ -208,4 +208,18 @@ void updateInputPanel(FcitxState& state, const linux_ime::SessionView& view) {
   if (alive.isValid()) ic->updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);
 }
 
+void withdrawPreedit(fcitx::InputContext& ic, std::string_view text) {
+  fcitx::InputPanel& panel = ic.inputPanel();
+  if (panel.clientPreedit().toString() == text) {
+    panel.setClientPreedit(fcitx::Text());
+  } else if (panel.preedit().toString() == text) {
+    panel.setPreedit(fcitx::Text());
+  } else {
+    return;
+  }
+  auto alive = ic.watch();
+  ic.updatePreedit();
+  if (alive.isValid()) ic.updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);
+}
+
 }  // namespace tinkle::frontend

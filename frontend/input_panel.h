@@ -3,6 +3,10 @@
 // its marked range, the candidate list with clickable words, and the two aux lines.
 #pragma once
 
+#include <fcitx/inputcontext.h>
+
+#include <string_view>
+
 #include "frontend/fcitx_state.h"
 #include "linux_ime/session_view.h"
 
@@ -13,6 +17,10 @@ namespace tinkle::frontend {
 // the user interface). A redraw raises the state's panelSerial, so candidate words of
 // earlier drawings go stale.
 void updateInputPanel(FcitxState& state, const linux_ime::SessionView& view);
+
+// Clears the preedit, when it still shows `text`, and nothing else of the panel: for
+// a text of this addon's left in a panel that another input method now draws.
+void withdrawPreedit(fcitx::InputContext& ic, std::string_view text);
 
 // The page size the candidate list uses: the view's, or the number of labels when
 // the view gives none, and at least 1.

@@ -119,13 +119,9 @@ linux_ime::SessionView resetComposition(FcitxState& state) {
 void holdFinished(FcitxState& state, linux_ime::SessionView finished) {
   std::string shown = finished.commit;
   linux_ime::SessionView settled = settleResult(state, std::move(finished), false);
-  linux_ime::SessionView view = resetComposition(state);
-  if (!settled.commit.empty()) {
-    state.holdCommit(std::move(settled.commit));
-    view.visibleText = std::move(shown);
-    view.cursor = view.visibleText.size();
-  }
-  updateInputPanel(state, view);
+  resetComposition(state);
+  if (!settled.commit.empty()) state.holdCommit({std::move(settled.commit), std::move(shown)});
+  updateInputPanel(state, currentView(state));
 }
 
 enum class FinishedText { Commit, Hold };
@@ -178,8 +174,12 @@ linux_ime::SessionView emptyView(const FcitxState& state) {
 
 linux_ime::SessionView currentView(const FcitxState& state) {
   if (!state.associatedList().empty()) return state.associatedList().view(state.fullWidth());
-  if (state.session()) return state.session()->view();
-  return emptyView(state);
+  linux_ime::SessionView view = state.session() ? state.session()->view() : emptyView(state);
+  if (const HeldCommit* held = state.heldCommit()) {
+    view.visibleText = held->shown;
+    view.cursor = view.visibleText.size();
+  }
+  return view;
 }
 
 void applySessionResult(FcitxState& state, linux_ime::SessionView view, bool offerAssociatedPhrases) {
@@ -208,11 +208,22 @@ bool flushComposition(FcitxState& state, bool resetOnError) {
 
 void holdComposition(FcitxState& state) { endComposition(state, true, FinishedText::Hold); }
 
-void sendHeldCommit(FcitxState& state) {
+void sendHeldCommit(FcitxState& state, bool ownInputMethod) {
   if (state.applying() || !state.holdsCommit()) return;
-  linux_ime::SessionView view = currentView(state);
-  view.commit = *state.takeHeldCommit();
-  deliverResult(state, std::move(view));
+  HeldCommit held = *state.takeHeldCommit();
+  if (ownInputMethod) {
+    linux_ime::SessionView view = currentView(state);
+    view.commit = std::move(held.text);
+    deliverResult(state, std::move(view));
+    return;
+  }
+  fcitx::InputContext* ic = state.inputContext();
+  auto alive = ic->watch();
+  {
+    const FcitxState::ApplyingScope applying(state);
+    ic->commitString(quillmark::toValidUtf8(held.text));
+  }
+  if (alive.isValid()) withdrawPreedit(*ic, held.shown);
 }
 
 void resetState(FcitxState& state) { updateInputPanel(state, resetComposition(state)); }

@@ -48,9 +48,11 @@ bool flushComposition(FcitxState& state, bool resetOnError);
 // sent a commit before it has the focus back. A failed finish keeps nothing.
 void holdComposition(FcitxState& state);
 
-// Sends a text kept by holdComposition, as it was then, and draws what the context
-// shows now. Does nothing when no text is kept or another result is being applied.
-void sendHeldCommit(FcitxState& state);
+// Sends a text kept by holdComposition, as it was then. With one of the addon's input
+// methods on the context (`ownInputMethod`) it then draws what the context shows now;
+// with another, whose panel it is, it only takes back the preedit that showed the text.
+// Does nothing when no text is kept or another result is being applied.
+void sendHeldCommit(FcitxState& state, bool ownInputMethod);
 
 // Drops the composition, a kept text, the lists and the toggle bookkeeping. A session
 // whose reset failed is dropped, so the next key press builds a new one.

@@ -7,6 +7,8 @@
 #include <fcitx/event.h>
 #include <fcitx/inputmethodengine.h>
 #include <fcitx/inputmethodentry.h>
+#include <fcitx/inputpanel.h>
+#include <fcitx/text.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -101,6 +103,8 @@ TEST(AddonFocusLoss, TheCommitWaitsForTheFocus) {
       {"switched to Cangjie", [](AddonHarness& harness) { harness.switchTo("marigold-tinkle-cangjie"); }, "你好",
        "你好"},
       {"deactivated", deactivate, "你好", "你好"},
+      {"options changed", [](AddonHarness& harness) { harness.reloadOptions("[SmartMandarin]\nUseBigrams=False\n"); },
+       "你好", "你好"},
       {"reset", reset, "", ""},
   };
   const fcitx::CapabilityFlags onTheSpot{fcitx::CapabilityFlag::Preedit, fcitx::CapabilityFlag::FormattedPreedit};
@@ -120,6 +124,20 @@ TEST(AddonFocusLoss, TheCommitWaitsForTheFocus) {
     harness.context().focusIn();
     EXPECT_EQ(harness.context().committed, c.atFocusReturn);
   }
+}
+
+// Sent to a context that has another input method by then, the commit is all that
+// reaches it: the panel is that input method's, bar the preedit that showed the text.
+TEST(AddonFocusLoss, AfterASwitchOnlyTheCommitReachesTheContext) {
+  AddonHarness harness({.frontend = "xim"});
+  harness.type("su3cl3");
+  harness.context().focusOut();
+  harness.switchTo("keyboard-us");
+  harness.context().inputPanel().setAuxUp(fcitx::Text("drawn by the keyboard"));
+  harness.context().focusIn();
+  EXPECT_EQ(harness.context().committed, "你好");
+  EXPECT_EQ(harness.preedit(), "");
+  EXPECT_EQ(harness.auxUp(), "drawn by the keyboard");
 }
 
 // A finish that fails at the focus loss shows its error, as any flush does, and
