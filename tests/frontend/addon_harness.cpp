@@ -50,21 +50,30 @@ void writeFile(const std::string& path, std::string_view text) {
 
 }  // namespace
 
-// Fcitx resolves its paths once per process, so the search paths and the user
-// configuration directory are set up once, before the first Instance. The addon is
-// loaded from readable copies, which a child of runUnprivileged needs when the build
-// tree lies in a directory only root can enter.
+// Fcitx resolves its paths once per process, so the search paths, the user
+// configuration directory and the runtime directory are set up once, before the first
+// Instance, in the process's scratch directory. The addon is loaded from readable
+// copies, which a child of runUnprivileged needs when the build tree lies in a
+// directory only root can enter.
 std::string fcitxHome() {
-  static const TempDir* configHome = [] {
+  static const std::string home = [] {
     const std::string addonDir = readableCopy(TINKLE_ADDON_DIR);
     fcitx::setupTestingEnvironment(addonDir, {addonDir}, {readableCopy(TINKLE_FCITX_DATA_DIR)});
-    auto* home = new TempDir();          // lives until exit, like Fcitx's path cache
+    const TempDir& scratch = processScratchDir();
+    const std::string path = scratch.file("fcitx-home");
+    const std::string runtime = scratch.file("runtime");
+    for (const std::string& dir : {path, runtime}) {
+      fs::create_directory(dir);
+      fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+    }
     ::unsetenv("SKIP_FCITX_USER_PATH");  // else Fcitx never writes the configuration
-    ::setenv("FCITX_CONFIG_HOME", home->file("config").c_str(), 1);
-    ::setenv("FCITX_DATA_HOME", home->file("data").c_str(), 1);
-    return home;
+    ::setenv("FCITX_CONFIG_HOME", (path + "/config").c_str(), 1);
+    ::setenv("FCITX_DATA_HOME", (path + "/data").c_str(), 1);
+    // Else Fcitx makes a runtime directory of its own in the temporary directory.
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    return path;
   }();
-  return configHome->path();
+  return home;
 }
 
 void damageSchema(const std::string& path) {

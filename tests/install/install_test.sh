@@ -7,7 +7,7 @@
 set -euo pipefail
 build=$1
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch" "$build/install_manifest.txt"' EXIT
 prefix=$scratch/prefix
 other=$prefix/share/fcitx5/addon/other-addon.conf
 mkdir -p "$(dirname "$other")"

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
-// temp_dir.cpp — creating and removing the private test directory.
+// temp_dir.cpp — creating and removing the private test directories.
 #include "tests/support/temp_dir.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -11,10 +13,13 @@
 
 namespace tinkle::test_support {
 
-TempDir::TempDir() {
-  std::error_code ec;
-  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-  if (ec) base = "/tmp";
+TempDir::TempDir(const std::string& parent) : creator_(::getpid()) {
+  std::filesystem::path base = parent;
+  if (base.empty()) {
+    std::error_code ec;
+    base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+  }
   std::string templ = (base / "tinkle-test-XXXXXX").string();
   std::vector<char> buffer(templ.begin(), templ.end());
   buffer.push_back('\0');
@@ -24,10 +29,18 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+  if (::getpid() != creator_) return;  // a forked child leaves its parent's files alone
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);  // best effort: a destructor must not throw
 }
 
 std::string TempDir::file(std::string_view name) const { return (std::filesystem::path(path_) / name).string(); }
+
+const TempDir& processScratchDir() {
+  static const TempDir scratch;  // destroyed, and so removed, at exit
+  static const bool passable = ::chmod(scratch.path().c_str(), 0711) == 0;
+  if (!passable) throw std::runtime_error("cannot let other users pass through " + scratch.path());
+  return scratch;
+}
 
 }  // namespace tinkle::test_support

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: LGPL-2.1-or-later
 // temp_dir.h — a private temporary directory for one test, removed with its contents
-// when the owner goes away.
+// when the owner goes away, and the scratch directory of the whole test process.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
@@ -10,9 +12,10 @@ namespace tinkle::test_support {
 
 class TempDir {
  public:
-  // Creates a fresh directory (mode 0700) under the system's temporary directory.
-  // Throws std::runtime_error when it cannot.
-  TempDir();
+  // Creates a fresh directory (mode 0700) under `parent`, by default the system's
+  // temporary directory. Throws std::runtime_error when it cannot.
+  explicit TempDir(const std::string& parent = {});
+  // Removes the directory, unless this is a forked child of the process that made it.
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -24,6 +27,13 @@ class TempDir {
 
  private:
   std::string path_;
+  pid_t creator_;
 };
+
+// The scratch directory of this test process, for what lives as long as the process:
+// made on first use and removed with everything in it at exit, so one removal takes
+// all it leaves. Other users may pass through it (mode 0711), so a child of
+// runUnprivileged reaches what is handed to it there; each entry guards itself.
+const TempDir& processScratchDir();
 
 }  // namespace tinkle::test_support

@@ -12,9 +12,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <string>
 #include <system_error>
-#include <vector>
 
 #include "tests/support/model_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -82,12 +81,13 @@ bool readableByOthers(const fs::path& path) {
 
 std::string readableCopy(const std::string& path) {
   if (::geteuid() != 0 || readableByOthers(path)) return path;
-  static std::vector<std::unique_ptr<TempDir>> scratch;  // destroyed, and so removed, at exit
-  const TempDir& dir = *scratch.emplace_back(std::make_unique<TempDir>());
-  const fs::path copy = fs::path(dir.path()) / fs::path(path).filename();
+  static int copies = 0;
+  const fs::path dir = processScratchDir().file("readable-" + std::to_string(++copies));
+  fs::create_directory(dir);
+  const fs::path copy = dir / fs::path(path).filename();
   fs::copy(path, copy, fs::copy_options::recursive);
-  openToAll(dir.path());
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.path())) openToAll(entry.path());
+  openToAll(dir);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) openToAll(entry.path());
   return copy.string();
 }
 

@@ -19,8 +19,8 @@ void runUnprivileged(const std::function<void()>& body, const char* handOver = n
 
 // The path to use for `path` (a file or directory tree of the checkout or the build
 // tree) where a child of runUnprivileged must read it: `path` itself when this
-// process is not root or every user may already read it; else a copy in a scratch
-// directory that every user can read, removed at exit. Throws std::filesystem::filesystem_error when it cannot copy.
+// process is not root or every user may already read it; else a copy that every user
+// can read, in the process's scratch directory. Throws std::filesystem::filesystem_error when it cannot copy.
 std::string readableCopy(const std::string& path);
 
 }  // namespace tinkle::test_support

@@ -28,6 +28,10 @@ class ConfigHome final : public testing::Environment {
     setenv("XDG_CONFIG_HOME", dir_->file("config").c_str(), 1);
     setenv("XDG_CONFIG_DIRS", dir_->file("system").c_str(), 1);
     setenv("SKIP_FCITX_PATH", "1", 1);
+    // Else Fcitx makes a runtime directory of its own in the temporary directory.
+    std::filesystem::create_directory(dir_->file("runtime"));
+    std::filesystem::permissions(dir_->file("runtime"), std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", dir_->file("runtime").c_str(), 1);
   }
   void TearDown() override { dir_.reset(); }
 

@@ -39,6 +39,7 @@ datadir=$(dirname "$(dirname "$(dirname "$conf")")")
 # A tiny data directory: the dictionaries the addon loads at start-up.
 data=$scratch/data
 mkdir -p "$data/associated-phrases" "$scratch/config/fcitx5" "$scratch/home"
+mkdir -m 700 "$scratch/runtime"
 printf '%%chardef begin\n書 书\n%%chardef end\n' >"$data/tc2sc.cin"
 printf 'source\tdisplay\nFernbridge\t常用\n' >"$data/associated-phrases/display-names.tsv"
 printf '中文 9\n' >"$data/associated-phrases/Fernbridge.occ"
@@ -78,7 +79,8 @@ address=$(head -n1 "$scratch/bus.address")
 start_daemon() {
   local log=$1
   shift
-  env -i PATH="$PATH" HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/home/data" \
+  env -i PATH="$PATH" HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" XDG_CONFIG_HOME="$scratch/config" \
+    XDG_DATA_HOME="$scratch/home/data" \
     XDG_DATA_DIRS="$datadir:/usr/local/share:/usr/share" DBUS_SESSION_BUS_ADDRESS="$address" \
     FCITX_ADDON_DIRS="$(dirname "$library"):$(pkg-config --variable=libdir Fcitx5Core)/fcitx5" \
     MARIGOLD_TINKLE_DATA_DIR="$data" "$@" \
