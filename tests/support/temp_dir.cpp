@@ -13,13 +13,10 @@
 
 namespace tinkle::test_support {
 
-TempDir::TempDir(const std::string& parent) : creator_(::getpid()) {
-  std::filesystem::path base = parent;
-  if (base.empty()) {
-    std::error_code ec;
-    base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-  }
+TempDir::TempDir() : creator_(::getpid()) {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
   std::string templ = (base / "tinkle-test-XXXXXX").string();
   std::vector<char> buffer(templ.begin(), templ.end());
   buffer.push_back('\0');

@@ -12,9 +12,9 @@ namespace tinkle::test_support {
 
 class TempDir {
  public:
-  // Creates a fresh directory (mode 0700) under `parent`, by default the system's
-  // temporary directory. Throws std::runtime_error when it cannot.
-  explicit TempDir(const std::string& parent = {});
+  // Creates a fresh directory (mode 0700) under the system's temporary directory.
+  // Throws std::runtime_error when it cannot.
+  TempDir();
   // Removes the directory, unless this is a forked child of the process that made it.
   ~TempDir();
   TempDir(const TempDir&) = delete;
