@@ -58,9 +58,8 @@ int openWithoutLinks(std::string_view canonical) {
 
 BackupDirectory::BackupDirectory(const std::string& destination)
     : destination_(destination), name_(fs::path(destination).filename().string()) {
-  std::string parent = fs::path(destination).parent_path().string();
-  if (parent.empty()) parent = ".";
-  const MallocText canonical(::realpath(parent.c_str(), nullptr));
+  const fs::path parent = fs::path(destination).parent_path();
+  const MallocText canonical(::realpath(parent.empty() ? "." : parent.c_str(), nullptr));
   if (!canonical) throw std::runtime_error(kNoTemporary);
   fd_ = openWithoutLinks(canonical.get());
   if (fd_ < 0 || ::fstat(fd_, &status_) != 0) {
