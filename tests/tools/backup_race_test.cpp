@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -141,9 +143,16 @@ TEST_F(BackupRace, BindMountOfTheDatabaseDirectory) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {  // a private mount namespace: the mount ends with the child
-      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          ::mount(databaseDirectory.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      // Where it cannot be had, the skip quotes the call that refused and its reason.
+      auto cannotMount = [output](const std::string& step) {
+        const std::string reason = step + ": " + std::strerror(errno);
+        [[maybe_unused]] ssize_t written = ::write(output, reason.data(), reason.size());
         _exit(kCannotMount);
+      };
+      if (::unshare(CLONE_NEWNS) != 0) cannotMount("unshare");
+      if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) cannotMount("making / a private mount");
+      if (::mount(databaseDirectory.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        cannotMount("bind mount");
       }
       if (::dup2(output, STDOUT_FILENO) < 0 || ::dup2(output, STDERR_FILENO) < 0) _exit(127);
       execve(argv[0], argv.data(), envp.data());
@@ -153,7 +162,7 @@ TEST_F(BackupRace, BindMountOfTheDatabaseDirectory) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ::close(output);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kCannotMount) GTEST_SKIP() << "cannot bind-mount here (needs root and unshare)";
+    if (WEXITSTATUS(status) == kCannotMount) GTEST_SKIP() << "cannot bind-mount here: " << readFile(outputPath);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(readFile(outputPath), "備份不可覆蓋模型、使用者資料庫或其別名\n");
   }
