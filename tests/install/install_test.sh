@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: LGPL-2.1-or-later
 # Installs a build tree into a scratch prefix and uninstalls it again: every file
 # lands under the prefix (the addon in <libdir>/fcitx5, like every Fcitx addon), and
-# the uninstall target removes what was installed and nothing else.
+# the uninstall target removes what was installed and nothing else, or, without the
+# rights, nothing at all.
 # Usage: install_test.sh <build dir>
 set -euo pipefail
 build=$1
@@ -26,6 +27,29 @@ done
 while IFS= read -r file; do
   case "$file" in "$prefix"/*) ;; *) fail "installed outside the prefix: $file" ;; esac
 done <"$build/install_manifest.txt"
+
+# Without the right to write the prefix, the uninstall removes nothing and says why.
+# Its folders are made read-only; root, for whom that alone changes nothing, gives up
+# the capability to override it.
+without_rights() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --bounding-set -dac_override "$@"
+  else
+    "$@"
+  fi
+}
+installed=$(find "$prefix" | sort)
+find "$prefix" -type d -exec chmod a-w {} +
+if without_rights cmake -P "$build/uninstall.cmake" >"$scratch/denied.log" 2>&1; then
+  fail "uninstalled without the right to write the prefix"
+fi
+find "$prefix" -type d -exec chmod u+w {} +
+[ "$(find "$prefix" | sort)" = "$installed" ] || fail "an uninstall without the rights removed files"
+said=$(tr -s ' \n' ' ' <"$scratch/denied.log")
+case "$said" in
+  *"permission denied"*"run the uninstall as root, or through sudo"*"sudo cmake --build"*) ;;
+  *) fail "a denied uninstall did not say why: $said" ;;
+esac
 
 cmake --build "$build" --target uninstall >/dev/null
 left=$(find "$prefix" -type f ! -path "$other")
