@@ -49,11 +49,14 @@ marigold-tinkle is installed:
 To remove it again:  ${as_root:+$as_root }cmake --build build/release --target uninstall
 
 To type with it:
-  1. Restart Fcitx 5 so it loads the addon:  fcitx5 -r -d
-  2. Open the Fcitx 5 configuration (fcitx5-configtool, or "Configure" in the Fcitx tray
+  1. Where your desktop session does not start Fcitx 5 yet, make it the session's input
+     method, as your own user (not root):  im-config -n fcitx5
+     then log out and back in.
+  2. Restart Fcitx 5 so it loads the addon:  fcitx5 -r -d
+  3. Open the Fcitx 5 configuration (fcitx5-configtool, or "Configure" in the Fcitx tray
      menu), and under "Input Method" add 翠鳥注音 (marigold-tinkle-bopomofo),
      翠鳥倉頡 (marigold-tinkle-cangjie) and 翠鳥簡易 (marigold-tinkle-simplex).
-  3. Switch input methods with Ctrl+Space; within one, a Shift tap or Ctrl+\\ toggles
+  4. Switch input methods with Ctrl+Space; within one, a Shift tap or Ctrl+\\ toggles
      between Chinese and English.
 MESSAGE
 

@@ -5,7 +5,7 @@
 # phrase tool and their libraries. Nothing runs; scripts/test.sh runs the tests with g++.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 CC=clang-14 CXX=clang++-14 cmake -S . -B build/fuzz -DTINKLE_BUILD_FUZZERS=ON \
   -DTINKLE_BUILD_TESTS=OFF -DTINKLE_BUILD_DATA=OFF -DTINKLE_WERROR=ON
 cmake --build build/fuzz -j "$(nproc)"

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 clang_format=${CLANG_FORMAT:-clang-format-14}
-command -v "$clang_format" >/dev/null || { echo "$clang_format is missing (scripts/install-deps.sh installs it)"; exit 1; }
+command -v "$clang_format" >/dev/null || { echo "$clang_format is missing (scripts/install-deps.sh --tests installs it)"; exit 1; }
 generated=(engine/composition/unicode_tables.cpp)
 
 mapfile -t files < <(git ls-files '*.cpp' '*.h' | grep -vxF "${generated[@]/#/-e}")

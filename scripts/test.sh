@@ -7,7 +7,7 @@
 # never run here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 bash scripts/check_layers.sh
 bash scripts/check_format.sh
 bash scripts/build_clang.sh
