@@ -75,8 +75,8 @@ if ((${#all_missing[@]})); then
   fi
   echo "Installing the missing Debian packages${as_root:+ (through $as_root)}: ${all_missing[*]}"
   # env, since sudo does not pass the caller's environment on.
-  apt() { $as_root env DEBIAN_FRONTEND=noninteractive apt-get "$@" </dev/null; }
-  apt update -qq
-  if ((${#with_recommends[@]})); then apt install -y "${with_recommends[@]}"; fi
-  if ((${#missing[@]})); then apt install -y --no-install-recommends "${missing[@]}"; fi
+  apt_get() { $as_root env DEBIAN_FRONTEND=noninteractive apt-get "$@" </dev/null; }
+  apt_get update -qq
+  if ((${#with_recommends[@]})); then apt_get install -y "${with_recommends[@]}"; fi
+  if ((${#missing[@]})); then apt_get install -y --no-install-recommends "${missing[@]}"; fi
 fi

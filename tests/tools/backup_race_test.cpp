@@ -144,8 +144,9 @@ TEST_F(BackupRace, BindMountOfTheDatabaseDirectory) {
     ASSERT_GE(child, 0);
     if (child == 0) {  // a private mount namespace: the mount ends with the child
       // Where it cannot be had, the skip quotes the call that refused and its reason.
-      auto cannotMount = [output](const std::string& step) {
-        const std::string reason = step + ": " + std::strerror(errno);
+      auto cannotMount = [output](const char* step) {
+        const int error = errno;
+        const std::string reason = std::string(step) + ": " + std::strerror(error);
         [[maybe_unused]] ssize_t written = ::write(output, reason.data(), reason.size());
         _exit(kCannotMount);
       };
