@@ -5,29 +5,37 @@
 # installs it all under PREFIX (default /usr/local; through sudo when the prefix is not
 # writable) and says how to enable the input methods in Fcitx 5. Under the default
 # prefix the addon library is also linked into Fcitx's own addon directory, so the
-# daemon loads it with no further setting.
+# daemon loads it with no further setting. Each prefix builds in a tree of its own
+# (release_tree.sh), whose uninstall target removes that install alone.
 set -euo pipefail
+prefix=${PREFIX:-/usr/local}
+# A relative prefix is the caller's, and a trailing slash names the same prefix.
+case $prefix in /*) ;; *) prefix=$PWD/$prefix ;; esac
+while [ "$prefix" != / ] && [ "${prefix%/}" != "$prefix" ]; do prefix=${prefix%/}; done
 cd "$(dirname "$0")/.."
 source scripts/root.sh
-prefix=${PREFIX:-/usr/local}
+source scripts/release_tree.sh
+tree=$(release_tree "$prefix")
 
 # Whether installing needs root is known now; say so before the build, not after it.
 # Under /usr/local the install also writes the link in Fcitx's directory under /usr/lib.
 existing=$prefix
 while [ ! -d "$existing" ]; do existing=$(dirname "$existing"); done
 as_root=""
-if { [ ! -w "$existing" ] || { [ "$prefix" = /usr/local ] && [ ! -w /usr/lib ]; }; } && ! as_root=$(root_prefix); then
-  echo "Installing into $prefix needs root, and sudo is not installed. Run this as root," >&2
+if { [ ! -w "$existing" ] || { [ "$prefix" = /usr/local ] && [ ! -w /usr/lib ]; }; } &&
+  ! find_root "Installing into $prefix"; then
+  echo "Installing into $prefix needs root, and $no_root. Run this as root," >&2
   echo "or choose a prefix you can write: PREFIX=\$HOME/.local bash scripts/build.sh" >&2
   exit 1
 fi
 
 bash scripts/install-deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTINKLE_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX="$prefix"
-cmake --build build/release -j "$(nproc)"
-$as_root cmake --install build/release
+cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DTINKLE_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX="$prefix"
+cmake --build "$tree" -j "$(nproc)"
+$as_root cmake --install "$tree"
 
-libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' build/release/CMakeCache.txt)
+data_dir=$prefix/share/marigold-tinkle/data
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$tree/CMakeCache.txt")
 addon_dir=$prefix/$libdir/fcitx5
 daemon_addon_dir=$(pkg-config --variable=libdir Fcitx5Core)/fcitx5
 library_line="$addon_dir/marigold-tinkle.so"
@@ -43,10 +51,10 @@ cat <<MESSAGE
 marigold-tinkle is installed:
   addon library      $library_line
   Fcitx data files   $prefix/share/fcitx5/addon, $prefix/share/fcitx5/inputmethod
-  language data      $prefix/share/marigold-tinkle/data
+  language data      $data_dir
   phrase tool        $prefix/bin/quillmark-phrases
   licences           $prefix/share/doc/marigold-tinkle
-To remove it again:  ${as_root:+$as_root }cmake --build build/release --target uninstall
+To remove it again:  ${as_root:+$as_root }cmake --build $(printf %q "$PWD/$tree") --target uninstall
 
 To type with it:
   1. Where your desktop session does not start Fcitx 5 yet, make it the session's input
@@ -65,7 +73,7 @@ MESSAGE
 environment=()
 if [ "$prefix" != /usr/local ]; then
   environment+=("XDG_DATA_DIRS=$prefix/share:\${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
-    "MARIGOLD_TINKLE_DATA_DIR=$prefix/share/marigold-tinkle/data")
+    "MARIGOLD_TINKLE_DATA_DIR=$data_dir")
 fi
 if [ "$addon_dir" != "$daemon_addon_dir" ] && ! $linked; then
   environment+=("FCITX_ADDON_DIRS=$addon_dir:$daemon_addon_dir")
@@ -75,6 +83,16 @@ if ((${#environment[@]})); then
   echo "Fcitx 5 finds the addon under $prefix only when the session has"
   printf '  %s\n' "${environment[@]}"
   echo "in its environment (for example in ~/.config/environment.d/marigold-tinkle.conf)."
+fi
+# The phrase tool reads the same data setting, and runs from a terminal's environment,
+# which the session's settings need not reach.
+if [ "$prefix" != /usr/local ]; then
+  cat <<MESSAGE
+
+The phrase tool needs MARIGOLD_TINKLE_DATA_DIR too, in a terminal's environment as well
+as the session's; without it, it looks under /usr/local. In a terminal, or in ~/.bashrc:
+  export MARIGOLD_TINKLE_DATA_DIR=$(printf %q "$data_dir")
+MESSAGE
 fi
 if [ "$addon_dir" != "$daemon_addon_dir" ] && ! $linked; then
   cat <<MESSAGE

@@ -65,9 +65,9 @@ fi
 
 all_missing=("${missing[@]}" "${with_recommends[@]}")
 if ((${#all_missing[@]})); then
-  if ! as_root=$(root_prefix); then
+  if ! find_root "Installing the missing Debian packages"; then
     echo "Missing Debian packages: ${all_missing[*]}" >&2
-    echo "Installing them needs root, and sudo is not installed; as root, run:" >&2
+    echo "Installing them needs root, and $no_root; as root, run:" >&2
     echo "  apt-get update" >&2
     if ((${#missing[@]})); then echo "  apt-get install --no-install-recommends ${missing[*]}" >&2; fi
     if ((${#with_recommends[@]})); then echo "  apt-get install ${with_recommends[*]}" >&2; fi
