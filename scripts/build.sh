@@ -84,6 +84,13 @@ if ((${#environment[@]})); then
   printf '  %s\n' "${environment[@]}"
   echo "in its environment (for example in ~/.config/environment.d/marigold-tinkle.conf)."
 fi
+if [ "$addon_dir" != "$daemon_addon_dir" ] && ! $linked; then
+  cat <<MESSAGE
+Instead of FCITX_ADDON_DIRS, the library can be linked into the daemon's own addon
+directory as a separate step (as root; remove the link when uninstalling):
+  ln -s $addon_dir/marigold-tinkle.so $daemon_addon_dir/marigold-tinkle.so
+MESSAGE
+fi
 # The phrase tool reads the same data setting, and runs from a terminal's environment,
 # which the session's settings need not reach.
 if [ "$prefix" != /usr/local ]; then
@@ -92,12 +99,5 @@ if [ "$prefix" != /usr/local ]; then
 The phrase tool needs MARIGOLD_TINKLE_DATA_DIR too, in a terminal's environment as well
 as the session's; without it, it looks under /usr/local. In a terminal, or in ~/.bashrc:
   export MARIGOLD_TINKLE_DATA_DIR=$(printf %q "$data_dir")
-MESSAGE
-fi
-if [ "$addon_dir" != "$daemon_addon_dir" ] && ! $linked; then
-  cat <<MESSAGE
-Instead of FCITX_ADDON_DIRS, the library can be linked into the daemon's own addon
-directory as a separate step (as root; remove the link when uninstalling):
-  ln -s $addon_dir/marigold-tinkle.so $daemon_addon_dir/marigold-tinkle.so
 MESSAGE
 fi
