@@ -3,7 +3,7 @@
 # The set-up scripts for a user who is not root and whom sudo refuses: they stop before
 # any work, naming what root must run or another prefix, and never reach apt-get or
 # cmake. And each prefix builds in a tree of its own. Runs a copy of the scripts, with
-# stand-ins for sudo, apt-get and dpkg-query, without a terminal; as root, as nobody.
+# stand-ins for sudo, apt-get, cmake and dpkg-query, without a terminal; as root, as nobody.
 # Usage: setup_scripts_test.sh <source dir>
 set -euo pipefail
 scratch=$(mktemp -d)
