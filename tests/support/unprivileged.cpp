@@ -39,11 +39,12 @@ void handOverTree(const char* root, uid_t uid, gid_t gid) {
 }
 
 // Gives up root for good: supplementary groups, then the group, then the user.
-void dropToNobody(const char* handOver) {
+void dropToNobody(const char* handOver, const std::string& ownTemp) {
   const passwd* nobody = ::getpwnam("nobody");
   const uid_t uid = nobody ? nobody->pw_uid : kFallbackNobody;
   const gid_t gid = nobody ? nobody->pw_gid : kFallbackNobody;
   handOverTree(handOver, uid, gid);
+  handOverTree(ownTemp.c_str(), uid, gid);
   if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) _exit(4);
   if (::setuid(0) == 0) _exit(4);  // the drop must not be undoable
 }
@@ -59,22 +60,32 @@ void openToAll(const fs::path& path) {
 // Whether any user may reach and read `path`: every folder above it searchable by
 // others, and everything in it readable (folders also searchable) by others.
 bool readableByOthers(const fs::path& path) {
-  auto open = [](const fs::path& entry, bool needsRead) {
+  auto open = [](const fs::path& entry) {
     const fs::file_status status = fs::status(entry);
     const bool search = (status.permissions() & fs::perms::others_exec) != fs::perms::none;
     const bool read = (status.permissions() & fs::perms::others_read) != fs::perms::none;
-    return fs::is_directory(status) ? search && (read || !needsRead) : read;
+    return read && (search || !fs::is_directory(status));
   };
   const fs::path absolute = fs::absolute(path);
-  for (fs::path folder = absolute.parent_path(); folder != folder.root_path(); folder = folder.parent_path()) {
-    if (!open(folder, false)) return false;
-  }
-  if (!open(absolute, true)) return false;
+  if (!othersCanPass(absolute.parent_path().string()) || !open(absolute)) return false;
   if (!fs::is_directory(absolute)) return true;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(absolute)) {
-    if (!open(entry.path(), true)) return false;
+    if (!open(entry.path())) return false;
   }
   return true;
+}
+
+// The temporary directory of the children: one folder in the scratch directory, given
+// to the child with what it is handed, since the system's temporary directory may be
+// closed to it (a private TMPDIR, as libpam-tmpdir gives root).
+const std::string& childTempDir() {
+  static const std::string dir = [] {
+    const std::string path = processScratchDir().file("unprivileged-tmp");
+    fs::create_directory(path);
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace);
+    return path;
+  }();
+  return dir;
 }
 
 }  // namespace
@@ -96,10 +107,15 @@ void runUnprivileged(const std::function<void()>& body, const char* handOver) {
     body();
     return;
   }
+  if (!othersCanPass(processScratchDir().path())) {
+    GTEST_SKIP() << "user nobody cannot enter the temporary directory " << systemTempDirectory() << ", nor /tmp";
+  }
   loadFixtures();  // the child may be unable to enter the checkout
+  const std::string& childTemp = childTempDir();
   const pid_t child = ::fork();
   if (child == 0) {
-    dropToNobody(handOver);
+    dropToNobody(handOver, childTemp);
+    ::setenv("TMPDIR", childTemp.c_str(), 1);
     try {
       body();
     } catch (const std::exception& error) {

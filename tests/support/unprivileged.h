@@ -14,7 +14,10 @@ namespace tinkle::test_support {
 // expectations fail the calling test. The checkout may lie in a directory only root
 // can enter, so the parent reads the committed fixtures before the fork (readFixture
 // serves them from memory); anything else `body` reads must be readable by "nobody",
-// e.g. a readableCopy made before the call.
+// e.g. a readableCopy made before the call. The child's TMPDIR is a folder of its own.
+// As root where "nobody" can pass through neither the system's temporary directory
+// nor /tmp, so that nothing can be handed over, the calling test is skipped instead:
+// code after the call then checks ::testing::Test::IsSkipped().
 void runUnprivileged(const std::function<void()>& body, const char* handOver = nullptr);
 
 // The path to use for `path` (a file or directory tree of the checkout or the build

@@ -204,6 +204,7 @@ TEST_F(SearchOnlyFolders, DoNotStopAnExport) {
         }
       },
       dir_.path().c_str());
+  if (IsSkipped()) return;
 
   ASSERT_EQ(::chmod(otherHome.path().c_str(), 0700), 0);
   ASSERT_EQ(::chmod(drop.path().c_str(), 0700), 0);
