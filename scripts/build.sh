@@ -14,6 +14,7 @@ case $prefix in /*) ;; *) prefix=$PWD/$prefix ;; esac
 while [ "$prefix" != / ] && [ "${prefix%/}" != "$prefix" ]; do prefix=${prefix%/}; done
 cd "$(dirname "$0")/.."
 source scripts/root.sh
+source scripts/packages.sh
 source scripts/release_tree.sh
 tree=$(release_tree "$prefix")
 
@@ -24,8 +25,20 @@ while [ ! -d "$existing" ]; do existing=$(dirname "$existing"); done
 as_root=""
 if { [ ! -w "$existing" ] || { [ "$prefix" = /usr/local ] && [ ! -w /usr/lib ]; }; } &&
   ! find_root "Installing into $prefix"; then
-  echo "Installing into $prefix needs root, and $no_root. Run this as root," >&2
-  echo "or choose a prefix you can write: PREFIX=\$HOME/.local bash scripts/build.sh" >&2
+  find_missing
+  {
+    if ((${#all_missing[@]})); then
+      # Root is needed twice over: one message names both ways out.
+      echo "Missing Debian packages: ${all_missing[*]}"
+      echo "Installing them needs root, as does installing into $prefix, and $no_root."
+      echo "Run this as root, which does both; or have root run"
+      say_root_commands
+      echo "and then choose a prefix you can write: PREFIX=\$HOME/.local bash scripts/build.sh"
+    else
+      echo "Installing into $prefix needs root, and $no_root. Run this as root,"
+      echo "or choose a prefix you can write: PREFIX=\$HOME/.local bash scripts/build.sh"
+    fi
+  } >&2
   exit 1
 fi
 

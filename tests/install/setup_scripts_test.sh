@@ -6,8 +6,32 @@
 # stand-ins for sudo, apt-get, cmake and dpkg-query, without a terminal; as root, as nobody.
 # Usage: setup_scripts_test.sh <source dir>
 set -euo pipefail
+skip=77
+
+# Runs a command as a user who is not root, with no controlling terminal.
+as_user() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setsid -w setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
+  else
+    setsid -w "$@"
+  fi
+}
+
+# The scripts run from a scratch folder, which that user must be able to enter. Where
+# the temporary directory is closed to other users (a private TMPDIR, as root has with
+# libpam-tmpdir), the scratch folder goes under /tmp instead.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+chmod 755 "$scratch"
+if ! as_user test -x "$scratch"; then
+  rm -rf "$scratch"
+  scratch=$(TMPDIR=/tmp mktemp -d)
+  chmod 755 "$scratch"
+  if ! as_user test -x "$scratch"; then
+    echo "user nobody cannot enter the temporary directory ${TMPDIR:-/tmp}, nor /tmp"
+    exit $skip
+  fi
+fi
 checkout=$scratch/checkout
 mkdir -p "$checkout" "$scratch/bin" "$scratch/nothing-installed" "$scratch/mine" "$scratch/locked"
 cp -r "$1/scripts" "$checkout/"
@@ -23,25 +47,17 @@ stand_in bin/cmake 'echo "cmake $*" >>"${0%/bin/cmake}/ran.log"; exit 1'
 stand_in nothing-installed/dpkg-query 'exit 1'
 touch "$scratch/sudo.log" "$scratch/ran.log"
 chmod 666 "$scratch/sudo.log" "$scratch/ran.log"
-chmod 755 "$scratch"
 if [ "$(id -u)" -eq 0 ]; then chown nobody "$scratch/mine"; fi
 
 status=0
 fail() { echo "$1"; status=1; }
 
-# Runs a command as a user who is not root, with no controlling terminal.
-as_user() {
-  if [ "$(id -u)" -eq 0 ]; then
-    setsid -w setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
-  else
-    setsid -w "$@"
-  fi
-}
-
 # name|stand-ins first on PATH|command, then a pattern its error output must match.
 cases=(
   "build.sh into a prefix the user cannot write|bin|env PREFIX=$scratch/locked bash scripts/build.sh"
   "Installing into $scratch/locked needs root, and sudo refused*choose a prefix you can write"
+  "build.sh into a prefix the user cannot write, with packages missing|nothing-installed:$scratch/bin|env PREFIX=$scratch/locked bash scripts/build.sh"
+  "Missing Debian packages: *as does installing into $scratch/locked, and sudo refused*Run this as root*apt-get update*apt-get install fcitx5*choose a prefix you can write"
   "build.sh with packages missing|nothing-installed:$scratch/bin|env PREFIX=$scratch/mine bash scripts/build.sh"
   "Missing Debian packages: *sudo refused*as root, run:*apt-get update*apt-get install --no-install-recommends *cmake*apt-get install fcitx5"
   "test.sh with packages missing|nothing-installed:$scratch/bin|bash scripts/test.sh"
