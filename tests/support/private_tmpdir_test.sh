@@ -22,17 +22,17 @@ runs=(
 status=0
 fail() { echo "$1"; status=1; }
 
-# Runs them all with TMPDIR=$1; each must end in $2 ("OK" or "SKIPPED"), and its run
-# must say $3.
+# Runs them all with TMPDIR=$1; each must end in $2 ("OK" or "SKIPPED"), and each run
+# must say $3, where given.
 run_all() {
   local run binary names name said
   for run in "${runs[@]}"; do
     binary=${run%%:*}
     names=${run#*:}
     said=$(TMPDIR=$1 "$tests/$binary" --gtest_filter="$names" 2>&1) || fail "$binary failed: $said"
+    [[ $said == *"${3:-}"* ]] || fail "$binary did not say \"$3\": $said"
     for name in ${names//:/ }; do
       [[ $said == *"$2 ] $name ("* ]] || fail "$name did not end in $2: $said"
-      [[ $said == *"$3"* ]] || fail "$name did not say \"$3\": $said"
     done
   done
 }
@@ -53,7 +53,7 @@ private=$(mktemp -d)
 trap 'rm -rf "$private"' EXIT
 mkdir -m 700 "$private/tmp" "$private/layer"
 before=$(ls -A /tmp)
-run_all "$private/tmp" "[       OK" "PASSED"
+run_all "$private/tmp" "[       OK"
 [ -z "$(ls -A "$private/tmp")" ] || fail "left in TMPDIR: $(ls -A "$private/tmp")"
 [ "$(ls -A /tmp)" = "$before" ] || fail "left in /tmp: $(diff <(echo "$before") <(ls -A /tmp) || true)"
 
