@@ -186,10 +186,11 @@ int candidatePageSize(const linux_ime::SessionView& view) {
   return static_cast<int>(std::clamp<std::size_t>(size, 1, 1u << 16));
 }
 
-void updateInputPanel(FcitxState& state, const linux_ime::SessionView& view) {
+void updateInputPanel(FcitxState& state, const linux_ime::SessionView& view, PreeditDrawing preedit) {
   fcitx::InputContext* ic = state.inputContext();
   fcitx::InputPanel& panel = ic->inputPanel();
   PanelContents next = panelContents(state, view, state.panelSerial() + 1);
+  if (preedit == PreeditDrawing::KeepShown) next.preedit = next.clientPreedit ? panel.clientPreedit() : panel.preedit();
   if (panelShows(panel, next, state.panelSerial())) return;
   state.advancePanelSerial();
   panel.reset();
@@ -204,7 +205,7 @@ void updateInputPanel(FcitxState& state, const linux_ime::SessionView& view) {
   if (!next.auxUp.empty()) panel.setAuxUp(next.auxUp);
   if (!next.auxDown.empty()) panel.setAuxDown(next.auxDown);
   auto alive = ic->watch();
-  ic->updatePreedit();
+  if (preedit == PreeditDrawing::FromView) ic->updatePreedit();
   if (alive.isValid()) ic->updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);
 }
 

@@ -12,11 +12,18 @@
 
 namespace tinkle::frontend {
 
-// Redraws the whole panel from `view`, with the state's status on the lower aux line,
+// What a redraw does with the preedit.
+enum class PreeditDrawing {
+  FromView,   // draws the view's
+  KeepShown,  // keeps the one shown, and sends the client no preedit
+};
+
+// Redraws the panel from `view`, with the state's status on the lower aux line,
 // unless the panel already shows exactly that (then nothing is sent to the client or
 // the user interface). A redraw raises the state's panelSerial, so candidate words of
 // earlier drawings go stale.
-void updateInputPanel(FcitxState& state, const linux_ime::SessionView& view);
+void updateInputPanel(FcitxState& state, const linux_ime::SessionView& view,
+                      PreeditDrawing preedit = PreeditDrawing::FromView);
 
 // Clears the preedit, when it still shows `text`, and nothing else of the panel: for
 // a text of this addon's left in a panel that another input method now draws.

@@ -115,13 +115,19 @@ linux_ime::SessionView resetComposition(FcitxState& state) {
 }
 
 // Keeps what the commit of a finished composition would send, and resets. Until it
-// is sent, the preedit shows the finished text the way it shows a composition.
+// is sent, the field keeps the preedit it shows: the client may be busy with requests
+// of another field by now, and GTK's XIM module, sent a preedit then, can wait for
+// good. Only a composition that leaves nothing to send is cleared at once.
 void holdFinished(FcitxState& state, linux_ime::SessionView finished) {
   std::string shown = finished.commit;
   linux_ime::SessionView settled = settleResult(state, std::move(finished), false);
   resetComposition(state);
-  if (!settled.commit.empty()) state.holdCommit({std::move(settled.commit), std::move(shown)});
-  updateInputPanel(state, currentView(state));
+  if (settled.commit.empty()) {
+    updateInputPanel(state, currentView(state));
+    return;
+  }
+  state.holdCommit({std::move(settled.commit), std::move(shown)});
+  updateInputPanel(state, currentView(state), PreeditDrawing::KeepShown);
 }
 
 enum class FinishedText { Commit, Hold };

@@ -50,6 +50,36 @@ TEST(AddonFocusLoss, TheCompositionReachesTheClientOnce) {
   }
 }
 
+// At the focus loss the client may be busy with requests of another field, and a
+// preedit that reaches it then can leave it waiting for good: the field's preedit is
+// left as drawn, whatever was open, and only the rest of the panel is cleared.
+TEST(AddonFocusLoss, TheFieldsPreeditIsLeftAsDrawn) {
+  const fcitx::CapabilityFlags onTheSpot{fcitx::CapabilityFlag::Preedit, fcitx::CapabilityFlag::FormattedPreedit};
+  struct Case {
+    std::string keys;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"su3cl3", "你好"},
+      {"su3cl3<Down>", "你好"},  // with the candidate list open
+      {"su3c", "你ㄏ"},          // a syllable half typed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    AddonHarness harness({.frontend = "xim"});
+    harness.context().setCapabilityFlags(onTheSpot);
+    harness.type(c.keys);
+    const int updates = harness.context().preeditUpdates;
+    harness.context().focusOut();
+    EXPECT_EQ(harness.context().preeditUpdates, updates);
+    EXPECT_EQ(harness.preedit(), c.shown);
+    EXPECT_TRUE(harness.candidates().empty());
+    harness.context().focusIn();
+    EXPECT_EQ(harness.context().committed, c.shown);
+    EXPECT_EQ(harness.preedit(), "");
+  }
+}
+
 // The text is fixed at the focus loss, as a commit then would have sent it, whatever
 // another field teaches the engine meanwhile.
 TEST(AddonFocusLoss, TheCommitIsTheTextOfTheFocusLoss) {
