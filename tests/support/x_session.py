@@ -3,9 +3,9 @@
 on it, typed into with xdotool, for tests of real input-method modules.
 
     with XServer() as x, EntriesApp(x, daemon, "xim") as app:
-        x.keys("j", "i", "3")
-        app.command("focus 1")
-        app.wait_for(lambda texts: texts[0] == "我")
+        x.keys("j", "i", "3", "Return", "Return")  # the first commits 我, the second is let through
+        app.wait_for_activate(0)
+        assert app.texts == ("我", "")
 
 Each process is started here and stopped here by its pid; every wait has a deadline.
 """
@@ -80,15 +80,21 @@ def _read_line(fd, timeout):
     return data.decode().strip()
 
 
+class ClientStalled(TimeoutError):
+    """The window's event loop stopped, as when its input-method module waits for good
+    in a synchronous exchange with the input method."""
+
+
 class EntriesApp:
     """gtk_entries.py on `x`, with the input-method module `module` ("fcitx" for
     Fcitx's GTK module, "xim" for the XIM module talking to Fcitx's XIM server)."""
 
-    def __init__(self, x, daemon, module, timeout=30.0):
+    def __init__(self, x, daemon, module, timeout=30.0, stall_timeout=5.0):
         self.x = x
         self.daemon = daemon
         self.module = module
         self.timeout = timeout
+        self.stall_timeout = stall_timeout  # how long a late window has to answer a sync
         self.texts = ("", "")
         self.activated = []
         self._process = None
@@ -143,39 +149,33 @@ class EntriesApp:
         self.daemon.wait_for_focused_context(frontend)
 
     def command(self, text):
-        """Sends a command and waits for the report that follows it."""
+        """Sends a command and waits until the window has carried it out."""
+        self._send(text)
+        self._next_line(lambda words: words[0] == "done")
+
+    def _send(self, text):
         self._process.stdin.write((text + "\n").encode())
         self._process.stdin.flush()
-        self._next_line(lambda words: words[0] == "texts")
-
-    def wait_for(self, condition):
-        """Reads reports until condition(texts) holds; False after the timeout."""
-        try:
-            self._next_line(lambda _words: condition(self.texts), check_first=True)
-            return True
-        except TimeoutError:
-            return False
 
     def wait_for_activate(self, entry):
         """Waits until Return has reached `entry`: every event sent before it was handled."""
         self._next_line(lambda words: words[0] == "activate" and words[1] == str(entry))
 
     def settle(self):
-        """Taps Control, which the input method lets through, and waits until it comes
-        back: the input method has then handled every key typed before it, and the
-        window has received every commit and preedit sent for them."""
+        """Taps Control, which the input method lets through, and waits until its press
+        and its release come back: the input method has then handled every key typed
+        before it, and the window has received every commit and preedit sent for them."""
         self.x.keys("Control_L")
         self._next_line(lambda words: words[:2] == ["passed", "Control_L"])
+        self._next_line(lambda words: words[:2] == ["released", "Control_L"])
 
-    def _next_line(self, wanted, check_first=False):
-        deadline = time.monotonic() + self.timeout
-        if check_first and wanted(()):
-            return ()
+    def _next_line(self, wanted, timeout=None):
+        deadline = time.monotonic() + (self.timeout if timeout is None else timeout)
         while True:
             while b"\n" not in self._buffer:
                 remaining = deadline - time.monotonic()
                 if remaining <= 0 or not select.select([self._process.stdout], [], [], remaining)[0]:
-                    raise TimeoutError(f"the GTK window did not report in time (last texts {self.texts})")
+                    raise self._late_report(timeout is None)
                 chunk = os.read(self._process.stdout.fileno(), 4096)
                 if not chunk:
                     raise RuntimeError("the GTK window exited")
@@ -188,3 +188,16 @@ class EntriesApp:
                 self.activated.append(int(words[1]))
             if wanted(words):
                 return words
+
+    def _late_report(self, may_ask):
+        """The error for a report that did not come in time: ClientStalled when the
+        window does not even answer a sync any more (its event loop is blocked)."""
+        late = f"the GTK window did not report in time (last texts {self.texts})"
+        if not may_ask:
+            return TimeoutError(late)
+        try:
+            self._send("sync")
+            self._next_line(lambda words: words[0] == "done", timeout=self.stall_timeout)
+        except TimeoutError:
+            return ClientStalled(f"{late}, nor answer at all: its event loop is blocked")
+        return TimeoutError(late)

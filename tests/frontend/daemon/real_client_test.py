@@ -14,10 +14,12 @@ import sys
 import tempfile
 import unittest
 
+from gi.repository import GLib
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 
 import fcitx_daemon as fd  # noqa: E402
-from x_session import EntriesApp, XServer  # noqa: E402
+from x_session import ClientStalled, EntriesApp, XServer  # noqa: E402
 
 BUILD_DIR, PLAIN_LIBRARY, DATA_DIR = sys.argv[1:4]
 del sys.argv[1:4]
@@ -169,17 +171,53 @@ class GtkEntries(unittest.TestCase):
         cls.x.stop()
         cls.scratch.cleanup()
 
+    def in_new_window(self, module, steps):
+        """Runs steps(app) in a new window. GTK's XIM module now and then waits for good
+        on a synchronous request: libX11 holds back preedit callbacks that come
+        during one request, runs them inside the wait of a later one, GTK answers
+        them with a request of its own, and that wait throws the other reply away.
+        Any input method that draws its preedit on the spot meets this. A window
+        stalled so, while the daemon still answers, is stopped and its round run once
+        more in a new window; a second stall in a row fails."""
+        for attempt in (1, 2):
+            try:
+                with EntriesApp(self.x, self.daemon, module) as app:
+                    steps(app)
+                return
+            except ClientStalled as stall:
+                if module != "xim" or not self.daemon_answers():
+                    raise
+                if attempt == 2:
+                    self.fail(f"the XIM client stalled twice in a row: {stall}")
+                print(f"\n{self.id()} ({module}): the XIM client stalled ({stall}); its round is run once more "
+                      "in a new window", file=sys.stderr, flush=True)
+
+    def daemon_answers(self):
+        try:
+            self.daemon.controller("CurrentInputMethod")
+        except GLib.Error:
+            return False
+        return self.daemon.running()
+
     def test_focus_loss_leaves_the_composition_in_its_entry_once(self):
+        compositions = [
+            ("j", "i", "3", "a", "p", "7"),
+            ("j", "i", "3", "a", "p", "7", "Down"),  # with the candidate list open
+        ]
         for module in self.modules:
-            with self.subTest(module=module), EntriesApp(self.x, self.daemon, module) as app:
-                self.x.keys("j", "i", "3", "a", "p", "7")
-                app.settle()
-                self.assertEqual(app.texts, ("", ""))
-                app.command("focus 1")
-                app.command("focus 0")
-                self.x.keys("Return")
-                app.wait_for_activate(0)  # every commit sent before it has arrived
-                self.assertEqual(app.texts, ("我們", ""))
+            for keys in compositions:
+                with self.subTest(module=module, keys=" ".join(keys)):
+                    self.in_new_window(module, lambda app, keys=keys: self.leave_and_come_back(app, keys))
+
+    def leave_and_come_back(self, app, keys):
+        self.x.keys(*keys)
+        app.settle()
+        self.assertEqual(app.texts, ("", ""))
+        app.command("focus 1")
+        app.command("focus 0")
+        self.x.keys("Return")
+        app.wait_for_activate(0)  # every commit sent before it has arrived
+        self.assertEqual(app.texts, ("我們", ""))
 
 
 class GtkEntriesOnTheSpot(GtkEntries):
