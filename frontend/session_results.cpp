@@ -122,12 +122,9 @@ void holdFinished(FcitxState& state, linux_ime::SessionView finished) {
   std::string shown = finished.commit;
   linux_ime::SessionView settled = settleResult(state, std::move(finished), false);
   resetComposition(state);
-  if (settled.commit.empty()) {
-    updateInputPanel(state, currentView(state));
-    return;
-  }
-  state.holdCommit({std::move(settled.commit), std::move(shown)});
-  updateInputPanel(state, currentView(state), PreeditDrawing::KeepShown);
+  if (!settled.commit.empty()) state.holdCommit({std::move(settled.commit), std::move(shown)});
+  updateInputPanel(state, currentView(state),
+                   state.holdsCommit() ? PreeditDrawing::KeepShown : PreeditDrawing::FromView);
 }
 
 enum class FinishedText { Commit, Hold };
